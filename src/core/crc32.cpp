@@ -1,28 +1,21 @@
 #include "core/crc32.h"
 
-#include <array>
+#include <zlib.h>
+
+#include <algorithm>
 
 namespace quillon {
-namespace {
 
-constexpr std::array<uint32_t, 256> MakeTable() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-
-constexpr std::array<uint32_t, 256> kTable = MakeTable();
-
-}  // namespace
-
+// zlib's: the same polynomial and conventions, several bytes a step.
 uint32_t Crc32(const uint8_t* data, size_t size, uint32_t previous) {
-    uint32_t c = ~previous;
-    for (size_t i = 0; i < size; ++i) c = kTable[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    return ~c;
+    uLong crc = previous;
+    while (size > 0) {
+        const uInt piece = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
+        crc = crc32(crc, data, piece);
+        data += piece;
+        size -= piece;
+    }
+    return static_cast<uint32_t>(crc);
 }
 
 }  // namespace quillon
