@@ -2,6 +2,9 @@
 // behind a 7-byte ADTS header without CRC.
 #pragma once
 
+#include <memory>
+#include <string_view>
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -12,6 +15,8 @@
 #include "export/export_type.h"
 
 namespace quillon {
+
+class TrackWriter;
 
 using AdtsHeader = std::array<uint8_t, 7>;
 
@@ -32,6 +37,7 @@ AdtsHeader AdtsHeaderTemplate(uint8_t profile, uint8_t frequencyIndex, uint8_t c
 // frameLength = payload + 7; its 13 bits go into bytes 3 to 5.
 void PutAdtsFrameLength(AdtsHeader& header, uint32_t frameLength);
 
+std::unique_ptr<TrackWriter> MakeAdtsWriter(std::string_view codecId);
 SaveOutcome SaveADTS(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon

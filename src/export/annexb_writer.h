@@ -9,6 +9,9 @@
 //    by an IRAP unit) that brings none gets the hvcC's VPS, SPS and PPS before it.
 #pragma once
 
+#include <memory>
+#include <string_view>
+
 #include "core/document.h"
 #include "core/host.h"
 #include "core/save_outcome.h"
@@ -16,7 +19,11 @@
 
 namespace quillon {
 
+class TrackWriter;
+
+std::unique_ptr<TrackWriter> MakeAvcWriter(std::string_view codecId);
 SaveOutcome SaveH264(Document& doc, Host& host, const ExportRequest& request);
+std::unique_ptr<TrackWriter> MakeHevcWriter(std::string_view codecId);
 SaveOutcome SaveHevc(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon

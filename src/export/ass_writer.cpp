@@ -38,6 +38,8 @@ std::string AssDialogueLine(std::string_view text, int64_t startMs, int64_t endM
     return line;
 }
 
+std::unique_ptr<TrackWriter> MakeAssWriter(std::string_view) { return std::make_unique<AssWriter>(); }
+
 SaveOutcome SaveASS(Document& doc, Host& host, const ExportRequest& request) {
     AssWriter writer;
     return RunTrackExport(doc, host, request, TrackKind::Subtitles, writer);

@@ -16,6 +16,8 @@ public:
 
 }  // namespace
 
+std::unique_ptr<TrackWriter> MakeAudioStreamWriter(std::string_view) { return std::make_unique<AudioStreamWriter>(); }
+
 SaveOutcome SaveAudioStream(Document& doc, Host& host, const ExportRequest& request) {
     AudioStreamWriter writer;
     return RunTrackExport(doc, host, request, TrackKind::Audio, writer);

@@ -23,27 +23,29 @@ struct TypeRow {
     ExportType type;
     const char* caption;
     const char* extension;
+    TrackKind kind;  // of the track the type is for
     ExportWriter write;
+    TrackWriterMaker make;
 };
 
 // In the order the save command checks the type buttons.
 constexpr TypeRow kTypes[] = {
-    {ExportType::Ac3, "ac3", ".ac3", SaveAudioStream},
-    {ExportType::Aac, "aac", ".aac", SaveADTS},
-    {ExportType::Ogg, "ogg", ".ogg", SaveOGG},
-    {ExportType::Flac, "flac", ".flac", SaveFLAC},
-    {ExportType::Mp3, "mp3", ".mp3", SaveAudioStream},
-    {ExportType::WavMp3, "wav (mp3)", ".wav", Sound2MP3WAV},
-    {ExportType::WavPcm, "wav (pcm)", ".wav", Sound2WAV},
-    {ExportType::Srt, "srt", ".srt", SaveSRTX},
-    {ExportType::Ass, "ass", ".ass", SaveASS},
-    {ExportType::H264, "h264", ".h264", SaveH264},
-    {ExportType::Hevc, "hevc", ".h265", SaveHevc},
-    {ExportType::Ivf, "ivf", ".ivf", SaveIVF},
-    {ExportType::Sup, "sup", ".sup", SaveSUP},
-    {ExportType::Mka, "mka", ".mka", nullptr},
-    {ExportType::Mks, "mks", ".mks", nullptr},
-    {ExportType::None, "mkv", ".mkv", nullptr},
+    {ExportType::Ac3, "ac3", ".ac3", TrackKind::Audio, SaveAudioStream, MakeAudioStreamWriter},
+    {ExportType::Aac, "aac", ".aac", TrackKind::Audio, SaveADTS, MakeAdtsWriter},
+    {ExportType::Ogg, "ogg", ".ogg", TrackKind::Audio, SaveOGG, MakeOggWriter},
+    {ExportType::Flac, "flac", ".flac", TrackKind::Audio, SaveFLAC, MakeFlacWriter},
+    {ExportType::Mp3, "mp3", ".mp3", TrackKind::Audio, SaveAudioStream, MakeAudioStreamWriter},
+    {ExportType::WavMp3, "wav (mp3)", ".wav", TrackKind::Audio, Sound2MP3WAV, MakeMp3WavWriter},
+    {ExportType::WavPcm, "wav (pcm)", ".wav", TrackKind::Audio, Sound2WAV, MakePcmWavWriter},
+    {ExportType::Srt, "srt", ".srt", TrackKind::Subtitles, SaveSRTX, MakeSrtWriter},
+    {ExportType::Ass, "ass", ".ass", TrackKind::Subtitles, SaveASS, MakeAssWriter},
+    {ExportType::H264, "h264", ".h264", TrackKind::Video, SaveH264, MakeAvcWriter},
+    {ExportType::Hevc, "hevc", ".h265", TrackKind::Video, SaveHevc, MakeHevcWriter},
+    {ExportType::Ivf, "ivf", ".ivf", TrackKind::Video, SaveIVF, MakeIvfWriter},
+    {ExportType::Sup, "sup", ".sup", TrackKind::Subtitles, SaveSUP, MakeSupWriter},
+    {ExportType::Mka, "mka", ".mka", TrackKind::Audio, nullptr, nullptr},
+    {ExportType::Mks, "mks", ".mks", TrackKind::Subtitles, nullptr, nullptr},
+    {ExportType::None, "mkv", ".mkv", TrackKind::Video, nullptr, nullptr},
 };
 
 const TypeRow& RowOf(ExportType type) {
@@ -190,5 +192,9 @@ std::string ChangeOutExt(std::string_view name, std::string_view extension) {
 }
 
 ExportWriter FindExportWriter(ExportType type) { return RowOf(type).write; }
+
+TrackWriterMaker FindTrackWriterMaker(ExportType type) { return RowOf(type).make; }
+
+TrackKind ExportTypeKind(ExportType type) { return RowOf(type).kind; }
 
 }  // namespace quillon

@@ -12,6 +12,7 @@
 #include "core/document.h"
 #include "core/host.h"
 #include "core/save_outcome.h"
+#include "export/export_driver.h"
 #include "export/export_type.h"
 
 namespace quillon {
@@ -62,5 +63,10 @@ std::string ChangeOutExt(std::string_view name, std::string_view extension);
 // (None, Mka, Mks).
 using ExportWriter = SaveOutcome (*)(Document& doc, Host& host, const ExportRequest& request);
 ExportWriter FindExportWriter(ExportType type);
+// The writer object of an export type, for a driver that runs several
+// writers over one walk of the file; nullptr where FindExportWriter has none.
+TrackWriterMaker FindTrackWriterMaker(ExportType type);
+// The kind of track an export type is for.
+TrackKind ExportTypeKind(ExportType type);
 
 }  // namespace quillon

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,9 @@ private:
     const char* failure_ = nullptr;
     std::string failureDetail_;
 };
+
+// Makes the writer of one export type for a track of this codec.
+using TrackWriterMaker = std::unique_ptr<TrackWriter> (*)(std::string_view codecId);
 
 // Frame bytes [at, at + size) of a block (offsets as in its frameSizes): the
 // bytes when the walk read them, else the run of the source they stand in.

@@ -27,6 +27,8 @@ private:
 
 }  // namespace
 
+std::unique_ptr<TrackWriter> MakeFlacWriter(std::string_view) { return std::make_unique<FlacWriter>(); }
+
 SaveOutcome SaveFLAC(Document& doc, Host& host, const ExportRequest& request) {
     FlacWriter writer;
     return RunTrackExport(doc, host, request, TrackKind::Audio, writer);

@@ -141,6 +141,8 @@ uint64_t IvfTimestamp(int64_t nanoseconds, IvfTimeBase base) {
                                  (static_cast<unsigned __int128>(base.scale) * kNanosecondsPerSecond));
 }
 
+std::unique_ptr<TrackWriter> MakeIvfWriter(std::string_view) { return std::make_unique<IvfWriter>(); }
+
 SaveOutcome SaveIVF(Document& doc, Host& host, const ExportRequest& request) {
     IvfWriter writer;
     return RunTrackExport(doc, host, request, TrackKind::Video, writer);

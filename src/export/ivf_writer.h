@@ -9,6 +9,9 @@
 //    frame header (the show-existing-frame units libaom stores on their own).
 #pragma once
 
+#include <memory>
+#include <string_view>
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -20,6 +23,8 @@
 
 namespace quillon {
 
+class TrackWriter;
+
 struct IvfTimeBase {
     uint32_t rate = 25;  // frames per `scale` seconds
     uint32_t scale = 1;
@@ -30,6 +35,7 @@ IvfTimeBase IvfTimeBaseOf(uint64_t defaultDuration);
 // A time in nanoseconds in units of the time base, rounded down; 0 for a negative time.
 uint64_t IvfTimestamp(int64_t nanoseconds, IvfTimeBase base);
 
+std::unique_ptr<TrackWriter> MakeIvfWriter(std::string_view codecId);
 SaveOutcome SaveIVF(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon

@@ -107,6 +107,8 @@ private:
 
 }  // namespace
 
+std::unique_ptr<TrackWriter> MakeOggWriter(std::string_view) { return std::make_unique<OggWriter>(); }
+
 SaveOutcome SaveOGG(Document& doc, Host& host, const ExportRequest& request) {
     OggWriter writer;
     return RunTrackExport(doc, host, request, TrackKind::Audio, writer);

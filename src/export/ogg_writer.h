@@ -6,6 +6,9 @@
 // the block times.
 #pragma once
 
+#include <memory>
+#include <string_view>
+
 #include "core/document.h"
 #include "core/host.h"
 #include "core/save_outcome.h"
@@ -13,8 +16,11 @@
 
 namespace quillon {
 
+class TrackWriter;
+
 constexpr uint32_t kOggSerial = 1;
 
+std::unique_ptr<TrackWriter> MakeOggWriter(std::string_view codecId);
 SaveOutcome SaveOGG(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon

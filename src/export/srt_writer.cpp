@@ -49,6 +49,10 @@ SaveOutcome SaveSRT(Document& doc, Host& host, const ExportRequest& request) { r
 
 SaveOutcome ExportASS2SRT(Document& doc, Host& host, const ExportRequest& request) { return RunSrt(doc, host, request, true); }
 
+std::unique_ptr<TrackWriter> MakeSrtWriter(std::string_view codecId) {
+    return std::make_unique<SrtWriter>(codecId == "S_TEXT/ASS" || codecId == "S_TEXT/SSA");
+}
+
 SaveOutcome SaveSRTX(Document& doc, Host& host, const ExportRequest& request) {
     const std::string codec = TrackCodecId(doc.lista, GetActiveSubsTrackNumber(doc.tatra));
     if (codec == "S_TEXT/ASS" || codec == "S_TEXT/SSA") return ExportASS2SRT(doc, host, request);

@@ -54,6 +54,8 @@ private:
 
 }  // namespace
 
+std::unique_ptr<TrackWriter> MakeSupWriter(std::string_view) { return std::make_unique<SupWriter>(); }
+
 SaveOutcome SaveSUP(Document& doc, Host& host, const ExportRequest& request) {
     SupWriter writer;
     return RunTrackExport(doc, host, request, TrackKind::Subtitles, writer);

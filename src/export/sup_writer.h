@@ -5,6 +5,9 @@
 // mkvextract writes them.
 #pragma once
 
+#include <memory>
+#include <string_view>
+
 #include "core/document.h"
 #include "core/host.h"
 #include "core/save_outcome.h"
@@ -12,6 +15,9 @@
 
 namespace quillon {
 
+class TrackWriter;
+
+std::unique_ptr<TrackWriter> MakeSupWriter(std::string_view codecId);
 SaveOutcome SaveSUP(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon

@@ -237,10 +237,14 @@ private:
 
 }  // namespace
 
+std::unique_ptr<TrackWriter> MakePcmWavWriter(std::string_view) { return std::make_unique<PcmWavWriter>(); }
+
 SaveOutcome Sound2WAV(Document& doc, Host& host, const ExportRequest& request) {
     PcmWavWriter writer;
     return RunTrackExport(doc, host, request, TrackKind::Audio, writer);
 }
+
+std::unique_ptr<TrackWriter> MakeMp3WavWriter(std::string_view) { return std::make_unique<Mp3WavWriter>(); }
 
 SaveOutcome Sound2MP3WAV(Document& doc, Host& host, const ExportRequest& request) {
     Mp3WavWriter writer;

@@ -3,6 +3,9 @@
 // unchanged in a WAVE file with an MPEG layer-3 format chunk.
 #pragma once
 
+#include <memory>
+#include <string_view>
+
 #include "core/document.h"
 #include "core/host.h"
 #include "core/save_outcome.h"
@@ -10,7 +13,11 @@
 
 namespace quillon {
 
+class TrackWriter;
+
+std::unique_ptr<TrackWriter> MakePcmWavWriter(std::string_view codecId);
 SaveOutcome Sound2WAV(Document& doc, Host& host, const ExportRequest& request);
+std::unique_ptr<TrackWriter> MakeMp3WavWriter(std::string_view codecId);
 SaveOutcome Sound2MP3WAV(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon
