@@ -67,11 +67,26 @@ bool BlockWalk::Keyframe(const Tbrick& row) const {
     return row.block.keyFrame() != 0;
 }
 
-bool BlockWalk::Read(const Tbrick& row, WalkBlock& block) {
+void BlockWalk::SetFrameDecoding(uint64_t track, FrameDecoding decoding) {
+    for (auto& [t, d] : decodings_)
+        if (t == track) {
+            d = std::move(decoding);
+            return;
+        }
+    decodings_.emplace_back(track, std::move(decoding));
+}
+
+const FrameDecoding* BlockWalk::DecodingOf(uint64_t track) const {
+    for (const auto& [t, d] : decodings_)
+        if (t == track && !d.Plain()) return &d;
+    return nullptr;
+}
+
+BlockWalk::ReadResult BlockWalk::Read(const Tbrick& row, WalkBlock& block) {
     const Tblock& header = row.block;
     const uint64_t length = row.totalSize - header.dataOffset;
     // The file may have shrunk since it was scanned: bytes past its end are nobody's.
-    if (!source_.Holds(row.position, row.totalSize)) return false;
+    if (!source_.Holds(row.position, row.totalSize)) return ReadResult::NotWhole;
 
     sizes_.assign(header.frameCount, 0);
     for (size_t k = 0; k < header.frameCount; ++k) sizes_[k] = header.frameSize(k);
@@ -83,24 +98,28 @@ bool BlockWalk::Read(const Tbrick& row, WalkBlock& block) {
     block.frameBytes = std::min(used, length);
     block.frameSizes = std::span<const uint32_t>(sizes_.data(), sizes_.size());
     block.data = {};
-    if (!bytesWanted_ && prefix_.empty()) return true;
+    const FrameDecoding* decoding = DecodingOf(header.trackNumber);
+    if (!bytesWanted_ && !decoding) return ReadResult::Read;
 
-    if (!source_.ReadAt(block.framesAt, static_cast<size_t>(length), buffer_)) return false;
-    if (prefix_.empty()) {
+    if (!source_.ReadAt(block.framesAt, static_cast<size_t>(length), buffer_)) return ReadResult::NotWhole;
+    if (!decoding) {
         block.data = std::span<const uint8_t>(buffer_.data(), static_cast<size_t>(block.frameBytes));
-    } else {
-        assembled_.clear();
-        size_t at = 0;
-        for (uint32_t& size : sizes_) {
-            assembled_.insert(assembled_.end(), prefix_.begin(), prefix_.end());
-            assembled_.insert(assembled_.end(), buffer_.begin() + at, buffer_.begin() + at + size);
-            at += size;
-            size += static_cast<uint32_t>(prefix_.size());
-        }
-        block.data = std::span<const uint8_t>(assembled_.data(), assembled_.size());
-        block.frameSizes = std::span<const uint32_t>(sizes_.data(), sizes_.size());
+        return ReadResult::Read;
     }
-    return true;
+    assembled_.clear();
+    size_t at = 0;
+    for (uint32_t& size : sizes_) {
+        if (at + size > block.frameBytes) return ReadResult::NotWhole;
+        if (!DecodeFrame(*decoding, std::span<const uint8_t>(buffer_.data() + at, size), decoded_) ||
+            decoded_.size() > UINT32_MAX || assembled_.size() + decoded_.size() > kMaxDecodedFrame)
+            return ReadResult::Undecodable;
+        assembled_.insert(assembled_.end(), decoded_.begin(), decoded_.end());
+        at += size;
+        size = static_cast<uint32_t>(decoded_.size());
+    }
+    block.data = std::span<const uint8_t>(assembled_.data(), assembled_.size());
+    block.frameBytes = assembled_.size();
+    return ReadResult::Read;
 }
 
 WalkStatus BlockWalk::Next(WalkBlock& block) {
@@ -113,8 +132,9 @@ WalkStatus BlockWalk::Next(WalkBlock& block) {
         int64_t clusterTime = 0;
         // A block the scan found cut or damaged would hand over bytes nobody
         // can vouch for; a block whose time is lost would be written at a wrong one.
-        if (!row.intactBlock() || !Read(row, block)) {
-            ++leftOutDamaged_;
+        const ReadResult read = row.intactBlock() ? Read(row, block) : ReadResult::NotWhole;
+        if (read != ReadResult::Read) {
+            ++(read == ReadResult::Undecodable ? leftOutUndecodable_ : leftOutDamaged_);
             continue;
         }
         if (!ClusterTimecode(row, clusterTime)) {
@@ -134,6 +154,9 @@ WalkStatus BlockWalk::Next(WalkBlock& block) {
 
 bool ReadFirstTrackBlock(const tabrick& lista, SourceFile& source, std::string_view numberText, std::vector<uint8_t>& out) {
     BlockWalk walk(lista, source, numberText);
+    FrameDecoding decoding;
+    if (!ReadFrameDecoding(lista, numberText, decoding)) return false;
+    if (IsDigits(numberText) && numberText.size() <= 19) walk.SetFrameDecoding(TextToUInt64(numberText), std::move(decoding));
     WalkBlock block;
     if (walk.Next(block) != WalkStatus::Block) return false;
     out.assign(block.data.begin(), block.data.end());

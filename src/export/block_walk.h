@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/host.h"
 #include "core/progress_pacer.h"
 #include "core/source_file.h"
+#include "export/frame_decoding.h"
 
 namespace quillon {
 
@@ -27,7 +29,7 @@ struct WalkBlock {
     std::span<const uint8_t> data;         // the frames back to back (empty when the bytes were not asked for)
     std::span<const uint32_t> frameSizes;  // each frame's size, in order; they add up to frameBytes
     uint64_t framesAt = 0;                 // where the first frame starts in the source
-    uint64_t frameBytes = 0;               // the frames' bytes in the source, back to back
+    uint64_t frameBytes = 0;               // the frames' bytes back to back (decoded ones: their decoded size)
 };
 
 enum class WalkStatus {
@@ -46,12 +48,12 @@ public:
     // interleaves two tracks walks them together).
     BlockWalk(const tabrick& lista, SourceFile& source, std::vector<uint64_t> tracks, Host* host = nullptr);
 
-    // Bytes that header-stripping compression took off the front of every
-    // frame: each frame is handed over with them put back.
-    void SetFramePrefix(std::vector<uint8_t> prefix) { prefix_ = std::move(prefix); }
+    // The frames of `track` are handed over decoded (header stripping put
+    // back, zlib inflated); a block whose frames do not decode is left out.
+    void SetFrameDecoding(uint64_t track, FrameDecoding decoding);
     // Without the bytes the walk hands over where the frames are
-    // (framesAt, frameBytes) and reads nothing of them; a frame prefix
-    // always needs them.
+    // (framesAt, frameBytes) and reads nothing of them; a track with frames
+    // to decode always has its bytes read.
     void SetBytesWanted(bool wanted) { bytesWanted_ = wanted; }
 
     WalkStatus Next(WalkBlock& block);
@@ -61,6 +63,8 @@ public:
     // of them was delivered.
     uint64_t LeftOutDamaged() const { return leftOutDamaged_; }
     uint64_t LeftOutBadTime() const { return leftOutBadTime_; }
+    // Blocks passed over because their compressed frames are damaged.
+    uint64_t LeftOutUndecodable() const { return leftOutUndecodable_; }
 
 private:
     bool Matches(const Tbrick& row) const;
@@ -68,7 +72,9 @@ private:
     int64_t BlockDuration(const Tbrick& row) const;
     int64_t DiscardPadding(const Tbrick& row) const;
     bool Keyframe(const Tbrick& row) const;
-    bool Read(const Tbrick& row, WalkBlock& block);
+    enum class ReadResult { Read, NotWhole, Undecodable };
+    ReadResult Read(const Tbrick& row, WalkBlock& block);
+    const FrameDecoding* DecodingOf(uint64_t track) const;
 
     const tabrick& lista_;
     SourceFile& source_;
@@ -77,17 +83,20 @@ private:
     size_t next_ = 0;
     uint64_t leftOutDamaged_ = 0;
     uint64_t leftOutBadTime_ = 0;
+    uint64_t leftOutUndecodable_ = 0;
     int64_t clusterRow_ = -2;  // the cluster whose timecode is cached
     int64_t clusterTime_ = 0;
     bool clusterTimeKnown_ = true;
-    std::vector<uint8_t> prefix_;
+    std::vector<std::pair<uint64_t, FrameDecoding>> decodings_;  // a few tracks at most
+    std::vector<uint8_t> decoded_;
     bool bytesWanted_ = true;
     std::vector<uint8_t> buffer_;
     std::vector<uint8_t> assembled_;
     std::vector<uint32_t> sizes_;
 };
 
-// Reads the frame data of the track's first block in list order into `out`.
+// Reads the frame data of the track's first block in list order into `out`,
+// decoded as the track's ContentEncodings say.
 // False when the track has no block or it cannot be read.
 bool ReadFirstTrackBlock(const tabrick& lista, SourceFile& source, std::string_view numberText,
                          std::vector<uint8_t>& out);

@@ -1,5 +1,7 @@
 #include "export/export_driver.h"
 
+#include "core/value_text.h"
+#include "export/frame_decoding.h"
 #include "reader/element_queries.h"
 
 #include "core/save_files.h"
@@ -25,12 +27,14 @@ std::string CheckedTrackNumber(const TrackTable& tatra, TrackKind kind) {
     return GetActiveVideoTrackNumber(tatra);
 }
 
-ExportTrack DescribeTrack(const Document& doc, const std::string& number) {
+ExportTrack DescribeTrack(const Document& doc, const std::string& number, const FrameDecoding& decoding) {
     ExportTrack track;
     track.numberText = number;
     track.codecId = TrackCodecId(doc.lista, number);
     if (const tTrackEntry* entry = TrackEntryRecord(doc.mkv, number)) {
-        if (entry->codecPrivate.present) track.codecPrivate = entry->codecPrivate.value;
+        // A CodecPrivate that does not inflate is none: the writer says what it misses.
+        if (entry->codecPrivate.present && !DecodeCodecPrivate(decoding, entry->codecPrivate.value, track.codecPrivate))
+            track.codecPrivate.clear();
         if (entry->pixelWidth.present) track.pixelWidth = entry->pixelWidth.value;
         if (entry->pixelHeight.present) track.pixelHeight = entry->pixelHeight.value;
         if (entry->defaultDuration.present) track.defaultDuration = entry->defaultDuration.value;
@@ -51,6 +55,11 @@ SaveOutcome Refuse(Host& host, const TrackWriter& writer) { return Refuse(host, 
 
 }  // namespace
 
+bool LogUndecodableBlocks(Host& host, uint64_t count) {
+    if (count > 0) host.AddLog("• блоков пропущено (сжатые кадры повреждены и не распаковываются): ", std::to_string(count));
+    return count > 0;
+}
+
 SaveOutcome RunTrackExport(Document& doc, Host& host, const ExportRequest& request, TrackKind kind, TrackWriter& writer) {
     const std::string number = CheckedTrackNumber(doc.tatra, kind);
     if (number.empty()) {
@@ -61,10 +70,10 @@ SaveOutcome RunTrackExport(Document& doc, Host& host, const ExportRequest& reque
     for (const Track& t : doc.tatra)
         if (t.numberText == number && t.entryIndex == Track::kNotInSource)
             return Refuse(host, "Добавленная дорожка ещё не в файле: сначала сохраните новый файл.");
-    const ExportTrack track = DescribeTrack(doc, number);
-    std::vector<uint8_t> prefix;
-    if (TrackFrameEncoding(doc.lista, number, prefix) == FrameEncoding::Unsupported)
-        return Refuse(host, "Кадры дорожки сжаты или зашифрованы: их нельзя выгрузить в этот формат.");
+    FrameDecoding decoding;
+    if (!ReadFrameDecoding(doc.lista, number, decoding))
+        return Refuse(host, "Кадры дорожки зашифрованы или сжаты неизвестным способом: их нельзя выгрузить.");
+    const ExportTrack track = DescribeTrack(doc, number, decoding);
     if (!writer.Prepare(track)) return Refuse(host, writer);
 
     SaveFiles files;
@@ -83,7 +92,7 @@ SaveOutcome RunTrackExport(Document& doc, Host& host, const ExportRequest& reque
     } hideProgress{host};
 
     BlockWalk walk(doc.lista, files.source, number, &host);
-    walk.SetFramePrefix(std::move(prefix));
+    walk.SetFrameDecoding(TextToUInt64(number), std::move(decoding));
     walk.SetBytesWanted(writer.WantsBytes());
     WalkBlock block;
     WalkStatus status = WalkStatus::End;
@@ -95,7 +104,8 @@ SaveOutcome RunTrackExport(Document& doc, Host& host, const ExportRequest& reque
     }
     if (!ok) return Refuse(host, writer);
     if (status == WalkStatus::Stopped) return SaveOutcome::Stopped;
-    const bool leftOut = LogLeftOutBlocks(host, doc, walk.LeftOutDamaged(), walk.LeftOutBadTime());
+    const bool leftOut = LogLeftOutBlocks(host, doc, walk.LeftOutDamaged(), walk.LeftOutBadTime()) |
+                         LogUndecodableBlocks(host, walk.LeftOutUndecodable());
     // A file with nothing of the track in it would pass for a successful export.
     if (blocks == 0) return Refuse(host, "В дорожке нет ни одного блока: файл не записан.");
     if (!writer.Finish(out)) return Refuse(host, writer);

@@ -97,6 +97,10 @@ inline void PutFrameBytes(ExportSink& out, const WalkBlock& block, uint64_t at, 
     else out.PutRange(block.framesAt + at, size);
 }
 
+// Tells the log how many blocks were left out because their compressed
+// frames would not decode; true when any were.
+bool LogUndecodableBlocks(Host& host, uint64_t count);
+
 // The export of the first checked track of the kind to request.outputPath.
 SaveOutcome RunTrackExport(Document& doc, Host& host, const ExportRequest& request, TrackKind kind, TrackWriter& writer);
 

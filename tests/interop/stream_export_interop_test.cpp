@@ -62,6 +62,8 @@ TEST_F(StreamExportInterop, StreamsAreWhatMkvextractWrites) {
         {"ffmpeg_streams.mkv", 3, "ivf"},  {"ffmpeg_streams.mkv", 4, "ivf"},
         {"ffmpeg_streams.mkv", 5, "ivf"},  {"mkvmerge_streams.mkv", 3, "ivf"},
         {"mkvmerge_streams.mkv", 4, "ivf"}, {"mkvmerge_streams.mkv", 6, "sup"},
+        // zlib-compressed frames, decoded on the way out
+        {"mkvmerge_compressed.mkv", 1, "h264"}, {"mkvmerge_compressed.mkv", 3, "sup"}, {"mkvmerge_compressed.mkv", 5, "ac3"},
     };
     for (const StreamCase& c : cases) {
         const std::string ours = ReadText(Ours(c)), theirs = ReadText(Mkvextract(c));

@@ -4,7 +4,10 @@
 
 #include "core/generated/element_ids.h"
 
+#include <zlib.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <numeric>
@@ -135,8 +138,82 @@ TEST(ExportRaw, HeaderStrippedFramesGetTheirBytesBack) {
     EXPECT_TRUE(e.bytes == Joined({sync, Numbered(10, 1), sync, Numbered(5, 2), sync, Numbered(6, 3)}));
 }
 
-TEST(ExportRaw, CompressedOrEncryptedFramesAreRefused) {
-    for (const ByteVec& encoding : {Master(0x6240, {Master(0x5034, {Uint(0x4254, 0)})}),        // zlib
+ByteVec Deflated(const ByteVec& bytes) {
+    uLongf size = compressBound(bytes.size());
+    ByteVec out(size);
+    EXPECT_EQ(compress(out.data(), &size, bytes.data(), bytes.size()), Z_OK);
+    out.resize(size);
+    return out;
+}
+// ContentEncoding: order, scope, compression algorithm (and its settings).
+ByteVec Encoding(uint64_t order, uint64_t scope, uint64_t algo, const ByteVec& settings = {}) {
+    std::vector<ByteVec> compression = {Uint(0x4254, algo)};
+    if (!settings.empty()) compression.push_back(Binary(0x4255, settings));
+    return Master(0x6240, {Uint(0x5031, order), Uint(0x5032, scope), Uint(0x5033, 0), MasterOf(0x5034, compression)});
+}
+
+TEST(ExportRaw, CompressedFramesAreDecodedForEveryKindOfWriter) {
+    const ByteVec sync = {0x0B, 0x77};
+    const ByteVec a = Numbered(300, 1), b = Numbered(5, 2), c = Numbered(900, 3);
+    auto WithSync = [&](const ByteVec& f) { return Joined({sync, f}); };
+    // zlib alone; header stripping applied first and zlib over it (undone in
+    // the other order); and a laced block of zlib frames.
+    struct Case {
+        const char* name;
+        std::vector<ByteVec> encodings;
+        std::function<ByteVec(const ByteVec&)> store;
+    } cases[] = {
+        {"zlib", {Encoding(0, 1, 0)}, [&](const ByteVec& f) { return Deflated(WithSync(f)); }},
+        {"strip then zlib", {Encoding(0, 1, 3, sync), Encoding(1, 1, 0)}, [&](const ByteVec& f) { return Deflated(f); }},
+        {"zlib listed first, applied last", {Encoding(1, 1, 0), Encoding(0, 1, 3, sync)}, [&](const ByteVec& f) { return Deflated(f); }},
+    };
+    for (const Case& k : cases) {
+        const ByteVec file = MatroskaFile(
+            {Info(), Master(kTracks, {TrackEntry(1, 2, "A_AC3", {MasterOf(0x6D80, k.encodings), Audio(48000, 2)})}),
+             Cluster(0, {SimpleBlock(1, 0, 0x80, k.store(a)), SimpleBlock(1, 32, 0x82, XiphLaced({k.store(b), k.store(c)}))})});
+        Exported e;
+        Export(file, ExportType::Ac3, e);
+        ASSERT_EQ(e.outcome, SaveOutcome::Written) << k.name;
+        EXPECT_TRUE(e.bytes == Joined({sync, a, sync, b, sync, c})) << k.name << ": " << e.bytes.size() << " bytes";
+    }
+    // A text subtitle writer reads the same decoded frames.
+    const ByteVec text = {'H', 'e', 'l', 'l', 'o'};
+    const ByteVec subs = MatroskaFile({Info(), Master(kTracks, {TrackEntry(1, 0x11, "S_TEXT/UTF8", {Master(0x6D80, {Encoding(0, 1, 0)})})}),
+                                       Cluster(0, {Group(1, 0, Deflated(text), 1000)})});
+    Exported e;
+    Export(subs, ExportType::Srt, e);
+    ASSERT_EQ(e.outcome, SaveOutcome::Written);
+    EXPECT_EQ(Text(e.bytes), "1\r\n00:00:00,000 --> 00:00:01,000\r\nHello\r\n\r\n");
+}
+
+TEST(ExportRaw, AZlibCodecPrivateIsInflatedToo) {
+    const ByteVec header = {'f', 'L', 'a', 'C', 0x80, 0, 0, 2, 0x11, 0x22};
+    const ByteVec file = MatroskaFile(
+        {Info(), Master(kTracks, {TrackEntry(1, 2, "A_FLAC", {Binary(kCodecPrivate, Deflated(header)), Audio(44100, 2),
+                                                              Master(0x6D80, {Encoding(0, 3, 0)})})}),
+         Cluster(0, {SimpleBlock(1, 0, 0x80, Deflated(Numbered(40, 1)))})});
+    Exported e;
+    Export(file, ExportType::Flac, e);
+    ASSERT_EQ(e.outcome, SaveOutcome::Written);
+    EXPECT_TRUE(e.bytes == Joined({header, Numbered(40, 1)}));
+}
+
+TEST(ExportRaw, ABlockWhoseCompressedFramesAreDamagedIsLeftOutAndTold) {
+    ByteVec cut = Deflated(Numbered(2000, 5));
+    cut.resize(cut.size() / 2);
+    ByteVec garbage = Numbered(60, 9);
+    const ByteVec file = MatroskaFile({Info(), Master(kTracks, {TrackEntry(1, 2, "A_AC3", {Master(0x6D80, {Encoding(0, 1, 0)})})}),
+                                       Cluster(0, {SimpleBlock(1, 0, 0x80, Deflated(Numbered(100, 1))), SimpleBlock(1, 32, 0x80, cut),
+                                                   SimpleBlock(1, 64, 0x80, garbage), SimpleBlock(1, 96, 0x80, Deflated(Numbered(80, 2)))})});
+    Exported e;
+    Export(file, ExportType::Ac3, e);
+    EXPECT_EQ(e.outcome, SaveOutcome::WrittenWithWarnings);
+    EXPECT_TRUE(e.bytes == Joined({Numbered(100, 1), Numbered(80, 2)})) << e.bytes.size();
+    EXPECT_TRUE(e.host.HasLine("• блоков пропущено (сжатые кадры повреждены и не распаковываются): 2"));
+}
+
+TEST(ExportRaw, EncryptedOrUnknownCompressionIsRefused) {
+    for (const ByteVec& encoding : {Master(0x6240, {Master(0x5034, {Uint(0x4254, 1)})}),                          // bzlib
                                     Master(0x6240, {Uint(0x5033, 1), Master(0x5035, {Uint(0x47E1, 5)})})}) {  // AES
         const ByteVec file = MatroskaFile({Info(), Master(kTracks, {TrackEntry(1, 2, "A_MPEG/L3", {Master(0x6D80, {encoding})})}),
                                            Cluster(0, {SimpleBlock(1, 0, 0x80, Numbered(10, 1))})});
@@ -144,7 +221,7 @@ TEST(ExportRaw, CompressedOrEncryptedFramesAreRefused) {
         Export(file, ExportType::Mp3, e);
         EXPECT_EQ(e.outcome, SaveOutcome::NothingWritten);
         EXPECT_FALSE(e.written);
-        EXPECT_TRUE(e.Told("Кадры дорожки сжаты или зашифрованы: их нельзя выгрузить в этот формат."));
+        EXPECT_TRUE(e.Told("Кадры дорожки зашифрованы или сжаты неизвестным способом: их нельзя выгрузить."));
     }
 }
 
