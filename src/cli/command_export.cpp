@@ -2,12 +2,15 @@
 // as a file of its own.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "export/avi_compatible.h"
 #include "export/export_dispatch.h"
+#include "core/value_text.h"
+#include "export/export_driver.h"
 #include "export/track_queries.h"
 
 namespace quillon::cli {
@@ -101,14 +104,88 @@ int RunAviConvert(const Command& self, const Arguments& args, TerminalHost& host
     return SaveExitStatus(SaveCommand(doc, host, request), doc, request.outputPath, host);
 }
 
+// "N" or "N:PATH" items of --tracks, in their order.
+struct TrackItem {
+    std::string number;
+    std::string path;  // empty: named in the output folder
+};
+bool ParseTrackItems(const std::string& list, std::vector<TrackItem>& items) {
+    std::stringstream in(list);
+    for (std::string item; std::getline(in, item, ',');) {
+        const size_t colon = item.find(':');
+        TrackItem t{item.substr(0, colon), colon == std::string::npos ? std::string() : item.substr(colon + 1)};
+        if (!ParseUnsigned(t.number) || (colon != std::string::npos && t.path.empty())) return false;
+        items.push_back(std::move(t));
+    }
+    return !items.empty();
+}
+
+// --tracks 1,2,5 [-o DIR] or --tracks 1:OUT,2:OUT: every track in its own
+// form (or all in the --as type) from one walk of the file.
+int RunTracksExportCommand(const Command& self, const Arguments& args, TerminalHost& host, const std::string& typeName) {
+    namespace fs = std::filesystem;
+    std::vector<TrackItem> items;
+    if (!ParseTrackItems(*args.Value("--tracks"), items))
+        return UsageError(self, host, "--tracks " + *args.Value("--tracks"), "нужно N[,N...] или N:ФАЙЛ[,N:ФАЙЛ...]");
+    Document doc;
+    if (const int status = OpenForSave(doc, host, args.Operands()[0]); status != kGoOn) return status;
+    const fs::path folder = args.Value("-o") ? fs::path(*args.Value("-o")) : fs::path(doc.sourcePath).parent_path();
+    std::error_code error;
+    if (args.Value("-o") && !fs::is_directory(folder, error) && !fs::create_directories(folder, error))
+        return UsageError(self, host, "-o " + folder.string(), "папку не создать");
+
+    std::vector<TrackExportPlan> plans;
+    for (const TrackItem& item : items) {
+        const Track* track = nullptr;
+        // Each track is looked at as if it alone were ticked (the offers go by the ticked track).
+        for (Track& t : doc.tatra) {
+            t.selectMark = t.numberText == item.number ? "y" : "";
+            if (!t.selectMark.empty()) track = &t;
+        }
+        if (!track) {
+            std::fprintf(stderr, "%s %s\n", host.Tr("нет такого трека:").c_str(), item.number.c_str());
+            return kExitUsage;
+        }
+        const std::string name = typeName == kAutoType ? NaturalName(doc, *track) : typeName;
+        const std::vector<std::string> offered = OfferedNames(doc, *track);
+        const TypeName* chosen = FindTypeName(name);
+        if (name.empty() || !chosen || std::find(offered.begin(), offered.end(), name) == offered.end() ||
+            !FindTrackWriterMaker(chosen->type)) {
+            std::fprintf(stderr, "%s %s (%s)\n", host.Tr("у трека нет формата для выгрузки в одном проходе:").c_str(),
+                         item.number.c_str(), TrackCodecId(doc.lista, item.number).c_str());
+            return kExitUsage;
+        }
+        const std::string extension = ExportExtension(chosen->type, chosen->type == ExportType::Ass ? name : "ass");
+        const std::string path = !item.path.empty() ? item.path
+                                 : (folder / (fs::path(doc.sourcePath).stem().string() + ".track" + item.number + extension)).string();
+        plans.push_back({item.number, FindTrackWriterMaker(chosen->type), path});
+    }
+    for (Track& t : doc.tatra) t.selectMark = "y";
+    if (!prepare2export(doc, host)) return kExitFailed;
+
+    const std::vector<SaveOutcome> outcomes = RunTracksExport(doc, host, plans, args.Has("--overwrite"));
+    int status = kExitOk;
+    for (size_t k = 0; k < plans.size(); ++k) {
+        const bool written = outcomes[k] == SaveOutcome::Written || outcomes[k] == SaveOutcome::WrittenWithWarnings;
+        if (written) std::printf("%s\n", plans[k].outputPath.c_str());
+        if (outcomes[k] != SaveOutcome::Written || doc.damagedPlaces > 0) status = kExitFailed;
+        if (outcomes[k] == SaveOutcome::Stopped) status = kExitInterrupted;
+    }
+    std::printf("%s\n", status == kExitOk ? "r e a d y" : status == kExitInterrupted ? "a b o r t e d" : host.Tr("• завершено с предупреждениями (строки журнала выше)").c_str());
+    return status;
+}
+
 }  // namespace
 
 int RunExport(const Command& self, const Arguments& args, TerminalHost& host) {
     if (!args.ValuesInOrder(ExportDataOptions()).empty()) return RunExportData(self, args, host);
     const auto trackNumber = args.Value("--track");
     auto typeName = args.Value("--as");
+    // Several tracks go to their own forms unless told otherwise.
+    if (!typeName && args.Value("--tracks")) typeName = kAutoType;
     if (!typeName) return UsageError(self, host, "--as", "не указан тип выгрузки");
     if (*typeName == "avi") return RunAviConvert(self, args, host);
+    if (args.Value("--tracks")) return RunTracksExportCommand(self, args, host, *typeName);
     if (!trackNumber) return UsageError(self, host, "--track", "не указан трек");
     const bool automatic = *typeName == kAutoType;
     if (!automatic && !FindTypeName(*typeName))

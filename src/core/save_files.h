@@ -34,5 +34,8 @@ SaveOutcome CommitSaveFiles(SaveFiles& files, const std::string& outputPath, Hos
 // source the scan could not read (damaged bytes skipped, a second Segment);
 // true when anything was left out.
 bool LogLeftOutBlocks(Host& host, const Document& doc, uint64_t notWhole, uint64_t badTime);
+// Only the two counts of blocks (one output of several, whose source's
+// damage is told once for all).
+bool LogLeftOutBlockCounts(Host& host, uint64_t notWhole, uint64_t badTime);
 
 }  // namespace quillon

@@ -76,6 +76,27 @@ void BlockWalk::SetFrameDecoding(uint64_t track, FrameDecoding decoding) {
     decodings_.emplace_back(track, std::move(decoding));
 }
 
+void BlockWalk::SetBytesWanted(uint64_t track, bool wanted) {
+    std::erase(noBytes_, track);
+    if (!wanted) noBytes_.push_back(track);
+}
+
+bool BlockWalk::BytesWanted(uint64_t track) const {
+    return bytesWanted_ && std::find(noBytes_.begin(), noBytes_.end(), track) == noBytes_.end();
+}
+
+BlockWalk::LeftOut& BlockWalk::Counts(uint64_t track) {
+    for (auto& [t, counts] : perTrack_)
+        if (t == track) return counts;
+    return perTrack_.emplace_back(track, LeftOut{}).second;
+}
+
+BlockWalk::LeftOut BlockWalk::LeftOutOf(uint64_t track) const {
+    for (const auto& [t, counts] : perTrack_)
+        if (t == track) return counts;
+    return {};
+}
+
 const FrameDecoding* BlockWalk::DecodingOf(uint64_t track) const {
     for (const auto& [t, d] : decodings_)
         if (t == track && !d.Plain()) return &d;
@@ -99,7 +120,7 @@ BlockWalk::ReadResult BlockWalk::Read(const Tbrick& row, WalkBlock& block) {
     block.frameSizes = std::span<const uint32_t>(sizes_.data(), sizes_.size());
     block.data = {};
     const FrameDecoding* decoding = DecodingOf(header.trackNumber);
-    if (!bytesWanted_ && !decoding) return ReadResult::Read;
+    if (!BytesWanted(header.trackNumber) && !decoding) return ReadResult::Read;
 
     if (!source_.ReadAt(block.framesAt, static_cast<size_t>(length), buffer_)) return ReadResult::NotWhole;
     if (!decoding) {
@@ -134,10 +155,13 @@ WalkStatus BlockWalk::Next(WalkBlock& block) {
         // can vouch for; a block whose time is lost would be written at a wrong one.
         const ReadResult read = row.intactBlock() ? Read(row, block) : ReadResult::NotWhole;
         if (read != ReadResult::Read) {
+            LeftOut& counts = Counts(row.block.trackNumber);
+            ++(read == ReadResult::Undecodable ? counts.undecodable : counts.damaged);
             ++(read == ReadResult::Undecodable ? leftOutUndecodable_ : leftOutDamaged_);
             continue;
         }
         if (!ClusterTimecode(row, clusterTime)) {
+            ++Counts(row.block.trackNumber).badTime;
             ++leftOutBadTime_;
             continue;
         }

@@ -55,6 +55,8 @@ public:
     // (framesAt, frameBytes) and reads nothing of them; a track with frames
     // to decode always has its bytes read.
     void SetBytesWanted(bool wanted) { bytesWanted_ = wanted; }
+    // The same for one track of several: the walk reads only what its writer needs.
+    void SetBytesWanted(uint64_t track, bool wanted);
 
     WalkStatus Next(WalkBlock& block);
 
@@ -65,6 +67,13 @@ public:
     uint64_t LeftOutBadTime() const { return leftOutBadTime_; }
     // Blocks passed over because their compressed frames are damaged.
     uint64_t LeftOutUndecodable() const { return leftOutUndecodable_; }
+    // The three counts above for one track of the walk.
+    struct LeftOut {
+        uint64_t damaged = 0;
+        uint64_t badTime = 0;
+        uint64_t undecodable = 0;
+    };
+    LeftOut LeftOutOf(uint64_t track) const;
 
 private:
     bool Matches(const Tbrick& row) const;
@@ -75,6 +84,8 @@ private:
     enum class ReadResult { Read, NotWhole, Undecodable };
     ReadResult Read(const Tbrick& row, WalkBlock& block);
     const FrameDecoding* DecodingOf(uint64_t track) const;
+    bool BytesWanted(uint64_t track) const;
+    LeftOut& Counts(uint64_t track);
 
     const tabrick& lista_;
     SourceFile& source_;
@@ -84,6 +95,8 @@ private:
     uint64_t leftOutDamaged_ = 0;
     uint64_t leftOutBadTime_ = 0;
     uint64_t leftOutUndecodable_ = 0;
+    std::vector<std::pair<uint64_t, LeftOut>> perTrack_;
+    std::vector<uint64_t> noBytes_;  // tracks whose frames are not read
     int64_t clusterRow_ = -2;  // the cluster whose timecode is cached
     int64_t clusterTime_ = 0;
     bool clusterTimeKnown_ = true;

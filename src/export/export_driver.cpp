@@ -1,5 +1,8 @@
 #include "export/export_driver.h"
 
+#include <memory>
+#include <optional>
+
 #include "core/value_text.h"
 #include "export/frame_decoding.h"
 #include "reader/element_queries.h"
@@ -60,61 +63,156 @@ bool LogUndecodableBlocks(Host& host, uint64_t count) {
     return count > 0;
 }
 
+namespace {
+
+// One output of an export: its writer, its files and what came of it.
+struct TrackOutput {
+    std::string number;
+    uint64_t track = 0;
+    std::string path;
+    TrackWriter* writer = nullptr;
+    FrameDecoding decoding;
+    std::unique_ptr<SaveFiles> files;
+    std::unique_ptr<ExportSink> sink;
+    uint64_t blocks = 0;
+    std::optional<SaveOutcome> ended;  // set when it ended before the walk was over (refused, failed)
+};
+
+// Everything before the walk; the outcome of a refusal (told), or nullopt.
+std::optional<SaveOutcome> OpenTrackOutput(Document& doc, Host& host, TrackOutput& o, bool overwriteConfirmed) {
+    // An added track's blocks live in other files until a new file is saved.
+    for (const Track& t : doc.tatra)
+        if (t.numberText == o.number && t.entryIndex == Track::kNotInSource)
+            return Refuse(host, "Добавленная дорожка ещё не в файле: сначала сохраните новый файл.");
+    if (!ReadFrameDecoding(doc.lista, o.number, o.decoding))
+        return Refuse(host, "Кадры дорожки зашифрованы или сжаты неизвестным способом: их нельзя выгрузить.");
+    if (!o.writer->Prepare(DescribeTrack(doc, o.number, o.decoding))) return Refuse(host, *o.writer);
+    o.track = TextToUInt64(o.number);
+    o.files = std::make_unique<SaveFiles>();
+    if (const auto refused = OpenSaveFiles(doc.sourcePath, o.path, overwriteConfirmed, host, *o.files)) return *refused;
+    o.sink = std::make_unique<ExportSink>(o.files->output, o.files->source);
+    if (!o.writer->Begin(*o.sink)) return Refuse(host, *o.writer);
+    return std::nullopt;
+}
+
+// Everything after the walk: the end of the output, and the file put in place.
+SaveOutcome CloseTrackOutput(Host& host, TrackOutput& o, bool leftOut) {
+    // A file with nothing of the track in it would pass for a successful export.
+    if (o.blocks == 0) return Refuse(host, "В дорожке нет ни одного блока: файл не записан.");
+    if (!o.writer->Finish(*o.sink)) return Refuse(host, *o.writer);
+    o.writer->Report(host);
+    if (!o.sink->Flush()) return CommitSaveFiles(*o.files, o.path, host, SaveOutcome::Failed);
+    const bool warned = leftOut || o.writer->HasWarnings();
+    return CommitSaveFiles(*o.files, o.path, host, warned ? SaveOutcome::WrittenWithWarnings : SaveOutcome::Written);
+}
+
+struct HideProgress {
+    Host& host;
+    ~HideProgress() { host.ProgressHide(); }
+};
+
+// One walk over the blocks of every open output's track, each block handed
+// to its track's writer. A writer that fails ends its own output only.
+WalkStatus WalkTracks(Document& doc, Host& host, std::vector<TrackOutput*>& outputs, BlockWalk*& walkOut,
+                      std::unique_ptr<BlockWalk>& holder) {
+    std::vector<uint64_t> tracks;
+    for (TrackOutput* o : outputs) tracks.push_back(o->track);
+    holder = std::make_unique<BlockWalk>(doc.lista, outputs.front()->files->source, tracks, &host);
+    BlockWalk& walk = *holder;
+    walkOut = &walk;
+    for (TrackOutput* o : outputs) {
+        walk.SetFrameDecoding(o->track, o->decoding);
+        walk.SetBytesWanted(o->track, o->writer->WantsBytes());
+    }
+    WalkBlock block;
+    WalkStatus status;
+    while ((status = walk.Next(block)) == WalkStatus::Block) {
+        for (TrackOutput* o : outputs) {
+            if (o->track != block.track || o->ended) continue;
+            ++o->blocks;
+            if (!o->writer->Block(block, *o->sink)) o->ended = Refuse(host, *o->writer);
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
 SaveOutcome RunTrackExport(Document& doc, Host& host, const ExportRequest& request, TrackKind kind, TrackWriter& writer) {
-    const std::string number = CheckedTrackNumber(doc.tatra, kind);
-    if (number.empty()) {
+    TrackOutput o;
+    o.number = CheckedTrackNumber(doc.tatra, kind);
+    if (o.number.empty()) {
         host.Inform(MissingTrackText(kind));
         return SaveOutcome::NothingWritten;
     }
-    // An added track's blocks live in other files until a new file is saved.
-    for (const Track& t : doc.tatra)
-        if (t.numberText == number && t.entryIndex == Track::kNotInSource)
-            return Refuse(host, "Добавленная дорожка ещё не в файле: сначала сохраните новый файл.");
-    FrameDecoding decoding;
-    if (!ReadFrameDecoding(doc.lista, number, decoding))
-        return Refuse(host, "Кадры дорожки зашифрованы или сжаты неизвестным способом: их нельзя выгрузить.");
-    const ExportTrack track = DescribeTrack(doc, number, decoding);
-    if (!writer.Prepare(track)) return Refuse(host, writer);
-
-    SaveFiles files;
-    if (const auto refused = OpenSaveFiles(doc.sourcePath, request.outputPath, request.overwriteConfirmed, host, files))
-        return *refused;
-    ExportSink out(files.output, files.source);
-    if (!writer.Begin(out)) return Refuse(host, writer);
+    o.path = request.outputPath;
+    o.writer = &writer;
+    if (const auto refused = OpenTrackOutput(doc, host, o, request.overwriteConfirmed)) return *refused;
 
     host.SetStatus(writer.WalkStatusText());
     const uint64_t rows = doc.lista.size();
     host.ProgressShow(rows + 2);
     host.ProgressTo(0);
-    struct HideProgress {
-        Host& host;
-        ~HideProgress() { host.ProgressHide(); }
-    } hideProgress{host};
+    HideProgress hideProgress{host};
 
-    BlockWalk walk(doc.lista, files.source, number, &host);
-    walk.SetFrameDecoding(TextToUInt64(number), std::move(decoding));
-    walk.SetBytesWanted(writer.WantsBytes());
-    WalkBlock block;
-    WalkStatus status = WalkStatus::End;
-    bool ok = true;
-    uint64_t blocks = 0;
-    while (ok && (status = walk.Next(block)) == WalkStatus::Block) {
-        ok = writer.Block(block, out);
-        ++blocks;
-    }
-    if (!ok) return Refuse(host, writer);
+    std::vector<TrackOutput*> outputs = {&o};
+    BlockWalk* walk = nullptr;
+    std::unique_ptr<BlockWalk> holder;
+    const WalkStatus status = WalkTracks(doc, host, outputs, walk, holder);
+    if (o.ended) return *o.ended;
     if (status == WalkStatus::Stopped) return SaveOutcome::Stopped;
-    const bool leftOut = LogLeftOutBlocks(host, doc, walk.LeftOutDamaged(), walk.LeftOutBadTime()) |
-                         LogUndecodableBlocks(host, walk.LeftOutUndecodable());
-    // A file with nothing of the track in it would pass for a successful export.
-    if (blocks == 0) return Refuse(host, "В дорожке нет ни одного блока: файл не записан.");
-    if (!writer.Finish(out)) return Refuse(host, writer);
-    writer.Report(host);
-
+    const bool leftOut = LogLeftOutBlocks(host, doc, walk->LeftOutDamaged(), walk->LeftOutBadTime()) |
+                         LogUndecodableBlocks(host, walk->LeftOutUndecodable());
     host.ProgressTo(rows + 1);
-    if (const char* text = writer.EndStatus()) host.SetStatus(text);
-    if (!out.Flush()) return CommitSaveFiles(files, request.outputPath, host, SaveOutcome::Failed);
-    return CommitSaveFiles(files, request.outputPath, host, leftOut || writer.HasWarnings() ? SaveOutcome::WrittenWithWarnings : SaveOutcome::Written);
+    if (const char* text = writer.EndStatus(); text && o.blocks > 0) host.SetStatus(text);
+    return CloseTrackOutput(host, o, leftOut);
+}
+
+std::vector<SaveOutcome> RunTracksExport(Document& doc, Host& host, const std::vector<TrackExportPlan>& plans,
+                                         bool overwriteConfirmed) {
+    std::vector<SaveOutcome> outcomes(plans.size(), SaveOutcome::NothingWritten);
+    std::vector<std::unique_ptr<TrackWriter>> writers;
+    std::vector<TrackOutput> all(plans.size());
+    std::vector<TrackOutput*> open;
+    for (size_t k = 0; k < plans.size(); ++k) {
+        TrackOutput& o = all[k];
+        o.number = plans[k].numberText;
+        o.path = plans[k].outputPath;
+        writers.push_back(plans[k].makeWriter(TrackCodecId(doc.lista, o.number)));
+        o.writer = writers.back().get();
+        if (const auto refused = OpenTrackOutput(doc, host, o, overwriteConfirmed)) outcomes[k] = *refused;
+        else open.push_back(&o);
+    }
+    if (open.empty()) return outcomes;
+
+    host.SetStatus("d e m u x i n g");
+    const uint64_t rows = doc.lista.size();
+    host.ProgressShow(rows + 2);
+    host.ProgressTo(0);
+    HideProgress hideProgress{host};
+    BlockWalk* walk = nullptr;
+    std::unique_ptr<BlockWalk> holder;
+    const WalkStatus status = WalkTracks(doc, host, open, walk, holder);
+    // What the scan could not read is told once; each output counts its own blocks.
+    const bool damagedSource = LogLeftOutBlocks(host, doc, 0, 0);
+    for (size_t k = 0; k < plans.size(); ++k) {
+        TrackOutput& o = all[k];
+        if (!o.sink) continue;
+        if (o.ended) {
+            outcomes[k] = *o.ended;
+            continue;
+        }
+        if (status == WalkStatus::Stopped) {
+            outcomes[k] = SaveOutcome::Stopped;
+            continue;
+        }
+        const BlockWalk::LeftOut left = walk->LeftOutOf(o.track);
+        const bool leftOut = LogLeftOutBlockCounts(host, left.damaged, left.badTime) |
+                             LogUndecodableBlocks(host, left.undecodable);
+        outcomes[k] = CloseTrackOutput(host, o, damagedSource || leftOut);
+    }
+    host.ProgressTo(rows + 1);
+    return outcomes;
 }
 
 }  // namespace quillon

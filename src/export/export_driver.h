@@ -104,4 +104,16 @@ bool LogUndecodableBlocks(Host& host, uint64_t count);
 // The export of the first checked track of the kind to request.outputPath.
 SaveOutcome RunTrackExport(Document& doc, Host& host, const ExportRequest& request, TrackKind kind, TrackWriter& writer);
 
+// One track of an export of several.
+struct TrackExportPlan {
+    std::string numberText;
+    TrackWriterMaker makeWriter = nullptr;
+    std::string outputPath;
+};
+// Every planned track in one walk of the file, each into its own output: a
+// track refused or failed ends its own output only. The outcome of each plan,
+// in their order.
+std::vector<SaveOutcome> RunTracksExport(Document& doc, Host& host, const std::vector<TrackExportPlan>& plans,
+                                         bool overwriteConfirmed);
+
 }  // namespace quillon

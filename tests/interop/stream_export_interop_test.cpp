@@ -94,5 +94,56 @@ TEST_F(StreamExportInterop, AutoPicksTheCodecsOwnForm) {
     EXPECT_NE(none.err.find("the track's codec has no format of its own to export to: A_OPUS"), std::string::npos) << none.err;
 }
 
+// Several tracks from one walk of the file, each what mkvextract writes of it
+// in one call of its own.
+TEST_F(StreamExportInterop, OneWalkWritesEachTrackAsMkvextractDoes) {
+    const struct {
+        const char* file;
+        std::vector<int> tracks;
+    } films[] = {
+        {"ffmpeg_streams.mkv", {1, 2, 3, 4, 5}},
+        {"mkvmerge_streams.mkv", {1, 2, 3, 4, 6}},
+        {"mkvmerge_compressed.mkv", {1, 3, 5}},
+    };
+    for (const auto& film : films) {
+        const fs::path folder = Output(std::string("one-walk-") + film.file);
+        fs::create_directories(folder);
+        std::string ours, theirs;
+        for (int t : film.tracks) {
+            ours += (ours.empty() ? "" : ",") + std::to_string(t) + ":" + (folder / ("ours" + std::to_string(t))).string();
+            theirs += " " + std::to_string(t - 1) + ":" + Quoted((folder / ("theirs" + std::to_string(t))).string());
+        }
+        const auto run = Quillon("export " + Quoted(Media(film.file).string()) + " --tracks " + Quoted(ours) + " --overwrite");
+        EXPECT_EQ(run.status, 0) << film.file << "\n" << run.out << run.err;
+        const auto extract = RunSeparated("mkvextract " + Quoted(Media(film.file).string()) + " tracks" + theirs);
+        ASSERT_EQ(extract.status, 0) << extract.out << extract.err;
+        for (int t : film.tracks) {
+            const std::string a = ReadText(folder / ("ours" + std::to_string(t))), b = ReadText(folder / ("theirs" + std::to_string(t)));
+            EXPECT_FALSE(a.empty()) << film.file << " track " << t;
+            EXPECT_TRUE(a == b) << film.file << " track " << t << ": " << a.size() << " bytes against " << b.size();
+        }
+    }
+}
+
+// A film cut short: every track still gets the whole blocks it has, and the
+// run says the file was damaged (exit 1); without -o names the tracks beside it.
+TEST_F(StreamExportInterop, ACutFilmGivesEveryTrackItsWholeBlocks) {
+    const fs::path cut = Output("cut-streams.mkv");
+    fs::copy_file(Media("mkvmerge_streams.mkv"), cut);
+    fs::resize_file(cut, fs::file_size(cut) * 3 / 5);
+    const auto run = Quillon("export " + Quoted(cut.string()) + " --tracks 1,2,6");
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    for (const char* name : {"cut-streams.track1.h264", "cut-streams.track2.h265"})
+        EXPECT_GT(fs::file_size(cut.parent_path() / name), 1000u) << name;
+    const fs::path wholeStream = Output("full-1.h264");
+    const auto full = RunSeparated("mkvextract " + Quoted(Media("mkvmerge_streams.mkv").string()) + " tracks 0:" +
+                                   Quoted(wholeStream.string()));
+    ASSERT_EQ(full.status, 0);
+    // What was written is the start of the whole film's stream: nothing invented at the cut.
+    const std::string part = ReadText(cut.parent_path() / "cut-streams.track1.h264"), whole = ReadText(wholeStream);
+    EXPECT_LT(part.size(), whole.size());
+    EXPECT_EQ(whole.compare(0, part.size(), part), 0);
+}
+
 }  // namespace
 }  // namespace quillon::stream_export_interop
