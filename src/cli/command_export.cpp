@@ -38,8 +38,8 @@ const TypeName* FindTypeName(const std::string& name) {
     return nullptr;
 }
 
-OfferedTypes OfferedFor(const Document& doc, const Track& track) {
-    if (track.typeText == "AUDIO") return ActivateAudioTypes(doc);
+OfferedTypes OfferedFor(const Document& doc, const Track& track, bool askDecoders = true) {
+    if (track.typeText == "AUDIO") return ActivateAudioTypes(doc, askDecoders);
     if (track.typeText == "SUBTITLES") return ActivateSubsTypes(doc);
     if (track.typeText == "VIDEO") return ActivateVideoTypes(doc);
     return {};
@@ -52,9 +52,10 @@ std::string NameOf(ExportType type, const OfferedTypes& offered) {
     return {};
 }
 
-// The --as names the track offers, as its type buttons would.
-std::vector<std::string> OfferedNames(const Document& doc, const Track& track) {
-    const OfferedTypes offered = OfferedFor(doc, track);
+// The --as names the track offers, as its type buttons would (without asking
+// the decoders, all but "wav" for a codec only a decoder makes PCM of).
+std::vector<std::string> OfferedNames(const Document& doc, const Track& track, bool askDecoders = true) {
+    const OfferedTypes offered = OfferedFor(doc, track, askDecoders);
     std::vector<std::string> names;
     for (ExportType type : offered.types) names.push_back(NameOf(type, offered));
     return names;
@@ -66,7 +67,7 @@ std::string NaturalName(const Document& doc, const Track& track) {
     const std::vector<uint8_t> none;
     const ExportType type = NaturalExportType(TrackCodecId(doc.lista, track.numberText),
                                               entry && entry->codecPrivate.present ? entry->codecPrivate.value : none);
-    return type == ExportType::None ? std::string() : NameOf(type, OfferedFor(doc, track));
+    return type == ExportType::None ? std::string() : NameOf(type, OfferedFor(doc, track, false));
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -147,7 +148,7 @@ int RunTracksExportCommand(const Command& self, const Arguments& args, TerminalH
             return kExitUsage;
         }
         const std::string name = typeName == kAutoType ? NaturalName(doc, *track) : typeName;
-        const std::vector<std::string> offered = OfferedNames(doc, *track);
+        const std::vector<std::string> offered = OfferedNames(doc, *track, name == "wav");
         const TypeName* chosen = FindTypeName(name);
         if (name.empty() || !chosen || std::find(offered.begin(), offered.end(), name) == offered.end() ||
             !FindTrackWriterMaker(chosen->type)) {
@@ -214,8 +215,9 @@ int RunExport(const Command& self, const Arguments& args, TerminalHost& host) {
         }
     }
     const TypeName* chosen = FindTypeName(*typeName);
-    const std::vector<std::string> offered = OfferedNames(doc, *track);
+    std::vector<std::string> offered = OfferedNames(doc, *track, *typeName == "wav");
     if (std::find(offered.begin(), offered.end(), *typeName) == offered.end()) {
+        offered = OfferedNames(doc, *track);
         if (offered.empty())
             std::fprintf(stderr, "%s %s\n", host.Tr("этот трек нельзя выгрузить отдельно:").c_str(), trackNumber->c_str());
         else

@@ -125,7 +125,7 @@ const char* PanelExtension(ExportPanel panel) {
 
 bool OfferedTypes::Offers(ExportType type) const { return std::find(types.begin(), types.end(), type) != types.end(); }
 
-OfferedTypes ActivateAudioTypes(const Document& doc) {
+OfferedTypes ActivateAudioTypes(const Document& doc, bool askDecoders) {
     OfferedTypes offered;
     const int index = GetActiveAudioTrackIndex(doc.tatra);
     if (index < 0) return offered;
@@ -134,7 +134,7 @@ OfferedTypes ActivateAudioTypes(const Document& doc) {
         if (offer.formatTag == doc.tatra[index].formatTag)
             offered.types.insert(offered.types.end(), offer.types.begin(), offer.types.end());
     // Every codec a decoder of the build takes can become PCM too.
-    if (!offered.Offers(ExportType::WavPcm) && doc.tatra[index].entryIndex < doc.lista.size()) {
+    if (askDecoders && !offered.Offers(ExportType::WavPcm) && doc.tatra[index].entryIndex < doc.lista.size()) {
         const std::string& number = doc.tatra[index].numberText;
         const tTrackEntry* entry = ModelTrack(doc.mkv, number);
         const std::vector<uint8_t> none;

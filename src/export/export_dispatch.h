@@ -33,7 +33,10 @@ struct OfferedTypes {
 // By the format tag of the first checked audio track: "mka", then "aac"
 // (AAC), "ac3" (AC-3), "mp3" (MP3), "ogg" (Vorbis), "flac" (FLAC), "wav (mp3)"
 // (MP3), "wav (pcm)" (AC-3, MP3, PCM). Nothing without a checked audio track.
-OfferedTypes ActivateAudioTypes(const Document& doc);
+// Without `askDecoders` the FFmpeg decoders are not asked (and their
+// libraries not loaded) whether the codec can become PCM: for a caller that
+// only wants to know whether a type other than "wav (pcm)" is offered.
+OfferedTypes ActivateAudioTypes(const Document& doc, bool askDecoders = true);
 // By the CodecID of the first checked subtitle track: "mks", then "srt"
 // (S_TEXT/UTF8, S_TEXT/ASS, S_TEXT/SSA) and "ass" / "ssa" (S_TEXT/ASS,
 // S_TEXT/SSA). Nothing without a checked subtitle track.

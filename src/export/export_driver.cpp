@@ -120,9 +120,15 @@ WalkStatus WalkTracks(Document& doc, Host& host, std::vector<TrackOutput*>& outp
     holder = std::make_unique<BlockWalk>(doc.lista, outputs.front()->files->source, tracks, &host);
     BlockWalk& walk = *holder;
     walkOut = &walk;
+    // Once the walk reads the frames of one track through the read-ahead, the
+    // others' frames lie in the same pieces of the file: copying them from
+    // there costs less than mapping the file once more for a writer that
+    // would copy runs of it.
+    bool anyWantsBytes = false;
+    for (TrackOutput* o : outputs) anyWantsBytes = anyWantsBytes || o->writer->WantsBytes();
     for (TrackOutput* o : outputs) {
         walk.SetFrameDecoding(o->track, o->decoding);
-        walk.SetBytesWanted(o->track, o->writer->WantsBytes());
+        walk.SetBytesWanted(o->track, anyWantsBytes);
     }
     WalkBlock block;
     WalkStatus status;
