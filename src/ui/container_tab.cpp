@@ -85,6 +85,7 @@ void ContainerTab::BuildPopup() {
     MIfb = entry("MIfb", "найти блок");
     MIview = entry("MIview", "посмотреть файл");
     MIsave = entry("MIsave", "сохранить файл");
+    MIsaveXML = entry("MIsaveXML", "сохранить главы");
 
     // The items are fitted to the row under the mouse before the menu shows.
     connect(PopupEBML, &QMenu::aboutToShow, this, &ContainerTab::PopupEBMLPopup);
@@ -100,6 +101,7 @@ void ContainerTab::BuildPopup() {
     connect(MIdump, &QAction::triggered, this, &ContainerTab::MIdumpClick);
     connect(MIview, &QAction::triggered, this, &ContainerTab::MIviewClick);
     connect(MIsave, &QAction::triggered, this, &ContainerTab::MIsaveClick);
+    connect(MIsaveXML, &QAction::triggered, this, &ContainerTab::MIsaveXMLClick);
 }
 
 // The find panel floats over the tree, asking for a track number.

@@ -56,6 +56,9 @@ public:
 
     // MIsave once its dialog chose a file.
     bool SaveTreeAttachmentTo(const QString& path);
+    // MIsaveXML once its dialog chose a file: the Chapters (as XML, or as OGM
+    // text for a ".txt" name) or the Tags the current row belongs to.
+    bool SaveTreeMasterTo(const QString& path);
 
 private:
     void Build();
@@ -73,6 +76,10 @@ private:
     void Image8Click();
     void MIviewClick();
     void MIsaveClick();
+    void MIsaveXMLClick();
+    // The Chapters or Tags master the row lies in (the row itself or an
+    // ancestor); -1 when it lies in neither.
+    int ChaptersOrTagsOf(int row) const;
 
     Document& doc_;
     Host& host_;
@@ -88,6 +95,7 @@ private:
     QAction* MIcollapse;
     QAction* MIview;
     QAction* MIsave;
+    QAction* MIsaveXML;
     QAction* MIfb;
     QFrame* PanelFB;
     QLabel* LabelFB;

@@ -1,14 +1,19 @@
 // The structure tree's pop-up: expand or collapse a branch, find the next
-// block of a track, show an element's bytes, and view or save an attachment
-// from its tree items.
+// block of a track, show an element's bytes, view or save an attachment from
+// its tree items, and save the chapters or the tags as the files people edit.
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+
+#include <filesystem>
 
 #include "dump/dump_source.h"
 #include "dump/hex_dump.h"
 #include "attach/attach_list.h"
 #include "attach/mime_table.h"
+#include "core/output_file.h"
+#include "export/matroska_xml.h"
 #include "reader/element_queries.h"
 #include "ui/form_du.h"
 #include "ui/container_tab.h"
@@ -43,6 +48,16 @@ void ContainerTab::PopupEBMLPopup() {
         MIview->setVisible(IsTextMime(mime) || IsPictureMime(mime));
     }
     MIfb->setEnabled(doc_.readState == ReadState::FullTree);
+    const int master = ChaptersOrTagsOf(row);
+    MIsaveXML->setVisible(master >= 0);
+    if (master >= 0)
+        MIsaveXML->setText(FromCore(host_.Tr(doc_.lista[master].id() == kChapters ? "сохранить главы" : "сохранить теги")));
+}
+
+int ContainerTab::ChaptersOrTagsOf(int row) const {
+    for (int at = row; at >= 0 && size_t(at) < doc_.lista.size(); at = doc_.lista[at].parent)
+        if (doc_.lista[at].id() == kChapters || doc_.lista[at].id() == kTags) return at;
+    return -1;
 }
 
 void ContainerTab::MIexpandClick() {
@@ -142,6 +157,38 @@ void ContainerTab::MIsaveClick() {
     const QString path = QFileDialog::getSaveFileName(this, QString(), FromCore(SafeFileName(a.fileName, 1)), QString(), nullptr,
                                                       QFileDialog::DontConfirmOverwrite);
     if (!path.isEmpty()) SaveTreeAttachmentTo(path);
+}
+
+void ContainerTab::MIsaveXMLClick() {
+    const int master = ChaptersOrTagsOf(RowOfIndex(TreeEBML->currentIndex()));
+    if (master < 0) return;
+    const bool chapters = doc_.lista[master].id() == kChapters;
+    const std::string stem = std::filesystem::path(doc_.sourcePath).stem().string();
+    const QString suggested = FromCore(stem + (chapters ? ".chapters.xml" : ".tags.xml"));
+    const QString filter = FromCore(chapters ? "XML (*.xml);;OGM (*.txt)" : "XML (*.xml)");
+    const QString path = QFileDialog::getSaveFileName(this, QString(), suggested, filter);
+    if (!path.isEmpty()) SaveTreeMasterTo(path);
+}
+
+bool ContainerTab::SaveTreeMasterTo(const QString& path) {
+    const int master = ChaptersOrTagsOf(RowOfIndex(TreeEBML->currentIndex()));
+    if (master < 0) return false;
+    const uint32_t id = doc_.lista[master].id();
+    const std::optional<EbmlNode> node = ReadLevel1Master(doc_, id);
+    if (!node) {
+        host_.Inform(id == kTags ? "Теги не читаются: элемент повреждён." : "Главы не читаются: элемент повреждён.");
+        return false;
+    }
+    const std::string target = ToCore(path);
+    const std::string text = id == kTags ? TagsXml(*node)
+                             : QFileInfo(path).suffix().toLower() == QStringLiteral("txt") ? ChaptersOgm(*node)
+                                                                                            : ChaptersXml(*node);
+    if (const std::string failure = WriteWholeFile(target, text.data(), text.size()); !failure.empty()) {
+        host_.Inform("Файл не записан: ", failure);
+        return false;
+    }
+    host_.AddLog("• записан файл: ", target);
+    return true;
 }
 
 bool ContainerTab::SaveTreeAttachmentTo(const QString& path) {

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
+#include "ui/container_tab.h"
 #include "ui/structure_model.h"
 #include "ui/structure_tree_view.h"
 #include "ui/ui_text.h"
@@ -319,6 +320,33 @@ TEST_F(OpenFlowTest, ExpandAndCollapseWholeBranches) {
     Find<QAction>("MIcollapse")->trigger();
     EXPECT_FALSE(tree.isExpanded(segment));
     EXPECT_FALSE(tree.isExpanded(cluster));
+}
+
+TEST_F(OpenFlowTest, TheChaptersAreSavedFromTheirTreeItems) {
+    OpenOn(SamplePath(), Find<QWidget>("TabSheetCH"), true);
+    QTreeView& tree = *Find<StructureTreeView>("TreeEBML");
+    // Offered on the Chapters element and on anything inside it, nowhere else.
+    tree.setCurrentIndex(model().IndexOfRow(RowNamed("ChapterAtom")));
+    ShowTreePopup();
+    EXPECT_TRUE(Find<QAction>("MIsaveXML")->isVisible());
+    tree.setCurrentIndex(model().IndexOfRow(RowNamed("Cluster")));
+    ShowTreePopup();
+    EXPECT_FALSE(Find<QAction>("MIsaveXML")->isVisible());
+
+    tree.setCurrentIndex(model().IndexOfRow(RowNamed("Chapters")));
+    ShowTreePopup();
+    ASSERT_TRUE(Find<QAction>("MIsaveXML")->isVisible());
+    QTemporaryDir dir;
+    ContainerTab& tab = *Find<ContainerTab>("TabSheetCH");
+    ASSERT_TRUE(tab.SaveTreeMasterTo(dir.filePath("c.xml")));
+    ASSERT_TRUE(tab.SaveTreeMasterTo(dir.filePath("c.txt")));
+    QFile xml(dir.filePath("c.xml")), ogm(dir.filePath("c.txt"));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly) && ogm.open(QIODevice::ReadOnly));
+    const QByteArray xmlText = xml.readAll(), ogmText = ogm.readAll();
+    EXPECT_TRUE(xmlText.contains("<Chapters>")) << xmlText.left(200).toStdString();
+    EXPECT_EQ(xmlText.count("<ChapterAtom>"), 2);
+    EXPECT_TRUE(ogmText.startsWith("CHAPTER01=")) << ogmText.left(100).toStdString();
+    EXPECT_FALSE(tab.SaveTreeMasterTo(dir.filePath("no/such/folder/c.xml")));  // told, nothing written
 }
 
 TEST_F(OpenFlowTest, PopupOffersWhatTheSelectedNodeAllows) {
