@@ -116,6 +116,7 @@ ExportType NaturalExportType(std::string_view codecId, std::span<const uint8_t> 
 ExportPanel ChooseExportPanel(const TrackTable& tatra) {
     if (OneAudioTrackCheckedOnly(tatra)) return ExportPanel::Audio;
     if (OneSubsTrackCheckedOnly(tatra)) return ExportPanel::Subtitles;
+    if (OneVideoTrackCheckedOnly(tatra)) return ExportPanel::Video;
     return ExportPanel::None;
 }
 
@@ -196,5 +197,12 @@ ExportWriter FindExportWriter(ExportType type) { return RowOf(type).write; }
 TrackWriterMaker FindTrackWriterMaker(ExportType type) { return RowOf(type).make; }
 
 TrackKind ExportTypeKind(ExportType type) { return RowOf(type).kind; }
+
+std::vector<ExportType> WrittenTypesOf(TrackKind kind) {
+    std::vector<ExportType> types;
+    for (const TypeRow& row : kTypes)
+        if (row.kind == kind && row.write) types.push_back(row.type);
+    return types;
+}
 
 }  // namespace quillon

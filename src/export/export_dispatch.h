@@ -19,8 +19,9 @@ namespace quillon {
 
 // Which type panel the export check box shows for the checked tracks: audio
 // types for one checked audio track only (extension ".mka"), subtitle types
-// for one checked subtitle track only (".mks"), none otherwise (".mkv").
-enum class ExportPanel { Audio, Subtitles, None };
+// for one checked subtitle track only (".mks"), video stream types for one
+// checked video track only (".mkv"), none otherwise (".mkv").
+enum class ExportPanel { Audio, Subtitles, Video, None };
 ExportPanel ChooseExportPanel(const TrackTable& tatra);
 const char* PanelExtension(ExportPanel panel);
 
@@ -61,6 +62,10 @@ std::string ExportExtension(ExportType type, std::string_view assCaption = "ass"
 // The name without its extension (from the last "." of the file-name part
 // on; nothing when that part has no dot), with `extension` appended.
 std::string ChangeOutExt(std::string_view name, std::string_view extension);
+
+// The types of one kind of track that a writer of ours makes (not the
+// Matroska ones), in their row order: what a front makes its buttons of.
+std::vector<ExportType> WrittenTypesOf(TrackKind kind);
 
 // The writer of an export type; nullptr for the types the remux writes
 // (None, Mka, Mks).

@@ -1,19 +1,42 @@
 // The save panel's type buttons as the save request's export types.
 #include <QFrame>
+#include <QLayout>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <cctype>
+
+#include "export/export_dispatch.h"
 #include "ui/save_panel.h"
+#include "ui/ui_text.h"
 
 namespace quillon::ui {
-namespace {
 
-constexpr size_t kDispatchedButtons = 9;  // the rows before RadioMKA
-
-}  // namespace
+void SavePanel::BuildWrittenTypeButtons() {
+    const TypeButtonRows named = TypeButtons();
+    auto isNamed = [&](ExportType type) {
+        return std::any_of(named.begin(), named.end(), [&](const auto& row) { return row.second == type; });
+    };
+    const std::pair<TrackKind, QFrame*> panels[] = {
+        {TrackKind::Audio, PanelSND}, {TrackKind::Subtitles, PanelSUB}, {TrackKind::Video, PanelVID}};
+    for (const auto& [kind, panel] : panels)
+        for (ExportType type : WrittenTypesOf(kind)) {
+            if (isNamed(type)) continue;
+            const std::string caption = ExportCaption(type);
+            std::string name = "Radio";
+            for (char c : caption)
+                if (std::isalnum(static_cast<unsigned char>(c))) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            auto* button = new QRadioButton(panel);
+            button->setObjectName(QString::fromLatin1(name.c_str()));
+            button->setText(FromCore(caption));
+            panel->layout()->addWidget(button);
+            madeButtons_.emplace_back(button, type);
+        }
+}
 
 SavePanel::TypeButtonRows SavePanel::TypeButtons() const {
     // In the order the save command checks them.
-    return {{
+    TypeButtonRows rows = {
         {RadioAC3, ExportType::Ac3},
         {RadioAAC, ExportType::Aac},
         {RadioOGG, ExportType::Ogg},
@@ -23,9 +46,10 @@ SavePanel::TypeButtonRows SavePanel::TypeButtons() const {
         {RadioWAV, ExportType::WavPcm},
         {RadioSRT, ExportType::Srt},
         {RadioASS, ExportType::Ass},
-        {RadioMKA, ExportType::Mka},
-        {RadioMKS, ExportType::Mks},
-    }};
+    };
+    rows.insert(rows.end(), madeButtons_.begin(), madeButtons_.end());
+    rows.insert(rows.end(), {{RadioMKA, ExportType::Mka}, {RadioMKS, ExportType::Mks}, {RadioMKV, ExportType::None}});
+    return rows;
 }
 
 ExportType SavePanel::ExportTypeOf(const QRadioButton* button) const {
@@ -35,11 +59,10 @@ ExportType SavePanel::ExportTypeOf(const QRadioButton* button) const {
 }
 
 ExportType SavePanel::ChosenExportType() const {
-    const TypeButtonRows rows = TypeButtons();
-    for (size_t k = 0; k < kDispatchedButtons; ++k) {
-        const QRadioButton* button = rows[k].first;
+    for (const auto& [button, type] : TypeButtons()) {
+        if (!FindExportWriter(type)) continue;
         const bool shown = !button->isHidden() && !button->parentWidget()->isHidden();
-        if (shown && button->isChecked()) return rows[k].second;
+        if (shown && button->isChecked()) return type;
     }
     if (!PanelSND->isHidden()) return ExportType::Mka;
     if (!PanelSUB->isHidden()) return ExportType::Mks;

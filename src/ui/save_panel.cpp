@@ -35,6 +35,7 @@ SavePanel::SavePanel(const Document& doc, const Host& host, const SettingsTab& s
     galkiOff();
     PanelSND->hide();
     PanelSUB->hide();
+    PanelVID->hide();
 }
 
 void SavePanel::Build() {
@@ -51,13 +52,14 @@ void SavePanel::Build() {
 
     PanelSND = Make<QFrame>(this, "PanelSND");
     PanelSUB = Make<QFrame>(this, "PanelSUB");
+    PanelVID = Make<QFrame>(this, "PanelVID");
     auto typeButton = [](QFrame* typePanel, const char* name, const char* caption) {
         auto* button = Make<QRadioButton>(typePanel, name);
         button->setText(QString::fromUtf8(caption));
         typePanel->layout()->addWidget(button);
         return button;
     };
-    for (QFrame* typePanel : {PanelSND, PanelSUB}) {
+    for (QFrame* typePanel : {PanelSND, PanelSUB, PanelVID}) {
         typePanel->setFrameShape(QFrame::StyledPanel);
         typePanel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         auto* row = new QHBoxLayout(typePanel);
@@ -76,6 +78,8 @@ void SavePanel::Build() {
     RadioMKS = typeButton(PanelSUB, "RadioMKS", "mks");
     RadioSRT = typeButton(PanelSUB, "RadioSRT", "srt");
     RadioASS = typeButton(PanelSUB, "RadioASS", "ass");
+    RadioMKV = typeButton(PanelVID, "RadioMKV", "mkv");
+    BuildWrittenTypeButtons();
 
     CheckCH = Make<QCheckBox>(this, "CheckCH");
     CheckCH->setText(QStringLiteral("выгрузить Chapters"));
@@ -99,6 +103,7 @@ void SavePanel::Build() {
     typeRow->addStretch();
     typeRow->addWidget(PanelSND);
     typeRow->addWidget(PanelSUB);
+    typeRow->addWidget(PanelVID);
     typeRow->addSpacing(ImageSA->sizeHint().width() + 6);
     auto* optionRow = new QHBoxLayout;
     for (QCheckBox* option : {CheckCH, CheckAT, CheckTG, CheckCU, CheckSH}) optionRow->addWidget(option);

@@ -83,12 +83,17 @@ private:
     QString Tr(const char* rus) const;
 
     // The type buttons with their export types (export_types.cpp).
-    using TypeButtonRows = std::array<std::pair<QRadioButton*, ExportType>, 11>;
+    using TypeButtonRows = std::vector<std::pair<QRadioButton*, ExportType>>;
     TypeButtonRows TypeButtons() const;
     ExportType ExportTypeOf(const QRadioButton* button) const;
+    // A button, named "Radio" + its caption's letters and digits, for every
+    // type a writer makes that has none of the named ones, in the panel of
+    // its kind of track.
+    void BuildWrittenTypeButtons();
     // The first checked, shown type button in the dispatch order (AC3, AAC,
-    // OGG, FLAC, MP3, WA3, WAV, SRT, ASS); else the Matroska output of the
-    // shown type panel (Mka, Mks), or None for a remux of several tracks.
+    // OGG, FLAC, MP3, WA3, WAV, SRT, ASS, then the made ones in their row
+    // order); else the Matroska output of the shown type panel (Mka, Mks), or
+    // None for a remux (a video track alone, or several tracks).
     ExportType ChosenExportType() const;
     // Shows the offered buttons of a type panel and hides the others.
     void ShowOffered(QFrame* typePanel, const OfferedTypes& offered);
@@ -116,6 +121,9 @@ private:
     QRadioButton* RadioMKS;
     QRadioButton* RadioSRT;
     QRadioButton* RadioASS;
+    QFrame* PanelVID;
+    QRadioButton* RadioMKV;
+    std::vector<std::pair<QRadioButton*, ExportType>> madeButtons_;
     QCheckBox* CheckCH;
     QCheckBox* CheckTG;  // the Tags (less those aimed at what the new file does not hold)
     QCheckBox* CheckAT;

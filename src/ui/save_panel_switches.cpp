@@ -48,6 +48,7 @@ void SavePanel::CheckEXClick() {
         galkiOff();
         PanelSND->hide();
         PanelSUB->hide();
+        PanelVID->hide();
         return;
     }
     OutOn();
@@ -55,15 +56,21 @@ void SavePanel::CheckEXClick() {
     ChangeOutExt(QString::fromLatin1(PanelExtension(panel)));
     PanelSND->setVisible(panel == ExportPanel::Audio);
     PanelSUB->setVisible(panel == ExportPanel::Subtitles);
+    PanelVID->setVisible(panel == ExportPanel::Video);
     if (panel == ExportPanel::Audio) {
         RadioMKA->setChecked(true);
         ActivateAudioTypes();
     } else if (panel == ExportPanel::Subtitles) {
         RadioMKS->setChecked(true);
         ActivateSubsTypes();
+    } else if (panel == ExportPanel::Video) {
+        RadioMKV->setChecked(true);
+        OfferedTypes offered = quillon::ActivateVideoTypes(doc_);
+        offered.types.insert(offered.types.begin(), ExportType::None);  // "mkv": the track alone, remuxed
+        ShowOffered(PanelVID, offered);
     }
     galkiOff();
-    if (panel == ExportPanel::None) {
+    if (panel == ExportPanel::None || panel == ExportPanel::Video) {
         // Both are read by the remux.
         if (FindFirstById(doc_.lista, kChapters) >= 0) {
             CheckCH->setEnabled(true);
@@ -87,6 +94,7 @@ void SavePanel::CheckAVIClick() {
     CheckEX->setChecked(false);  // no handler runs
     PanelSND->hide();
     PanelSUB->hide();
+    PanelVID->hide();
     if (!CheckAVI->isChecked()) {
         OutOff();
         galkiOff();
@@ -126,6 +134,7 @@ void SavePanel::galkiOff() {
     }
     RadioMKA->setChecked(true);
     RadioMKS->setChecked(true);
+    RadioMKV->setChecked(true);
 }
 
 // The type panel's row layout places the shown buttons left to right.
@@ -137,7 +146,8 @@ void SavePanel::ShowOffered(QFrame* typePanel, const OfferedTypes& offered) {
 void SavePanel::ActivateAudioTypes() {
     const OfferedTypes offered = quillon::ActivateAudioTypes(doc_);
     if (offered.types.empty()) {
-        for (QRadioButton* button : {RadioAAC, RadioAC3, RadioMP3, RadioOGG, RadioFLAC, RadioWA3, RadioWAV}) button->hide();
+        for (QRadioButton* button : PanelSND->findChildren<QRadioButton*>())
+            if (button != RadioMKA) button->hide();
         return;
     }
     ShowOffered(PanelSND, offered);

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "export/export_dispatch.h"
 #include "ui/batch_window.h"
 #include "ui_test_support.h"
 
@@ -67,15 +68,19 @@ TEST_F(RussianTextsTest, NoEnglishTextInTheRussianInterface) {
     // names, file kinds, language codes, the program's name.
     static const QRegularExpression same(QStringLiteral(
         "^(r e a d y|TimeLine|def|\\s*Quillon.*|[A-Z0-9_/ .:-]+|[A-Z][a-z]+([A-Z][a-z]*)+:?|[a-z]{3}|"
-        "(mka|mks|aac|ogg|flac|srt|ass|ssa|ac3|mp3|avi)|wav \\((mp3|pcm)\\)|"
+        "(mka|mks|mkv|aac|ogg|flac|srt|ass|ssa|ac3|mp3|avi)|wav \\((mp3|pcm)\\)|"
         "[a-z]: [A-Za-z]+(, [a-z]: [A-Za-z]+)*)$"));
+    // The export types' captions are file kinds too.
+    QStringList fileKinds;
+    for (TrackKind kind : {TrackKind::Audio, TrackKind::Subtitles, TrackKind::Video})
+        for (ExportType type : WrittenTypesOf(kind)) fileKinds << QString::fromStdString(ExportCaption(type));
     QStringList english;
     for (QWidget* window : std::initializer_list<QWidget*>{windows_.main.get(), windows_.yesNo.get(), windows_.mtl.get(),
                                                             windows_.me.get(), windows_.tl.get(), windows_.du.get(),
                                                             windows_.view.get(), static_cast<QWidget*>(main().batchWindow())}) {
         for (const QString& text : TextsOf(window)) {
             const QString shown = text.mid(text.indexOf(": ") + 2);
-            if (LooksEnglish(shown) && !same.match(shown).hasMatch()) english << text;
+            if (LooksEnglish(shown) && !same.match(shown).hasMatch() && !fileKinds.contains(shown)) english << text;
         }
     }
     EXPECT_TRUE(english.isEmpty()) << english.join("\n").toStdString();

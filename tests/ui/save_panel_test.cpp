@@ -64,6 +64,7 @@ TEST_F(SavePanelTest, ExportOffersTypesByTheCheckedTracks) {
         const char* extension;
         bool soundPanel, subsPanel;
         QStringList buttons;  // shown on the visible type panel
+        bool videoPanel = false;
     };
     const PanelCase cases[] = {
         {"all tracks", SamplePath(), {1, 2, 3}, ".mkv", false, false, {}},
@@ -72,6 +73,8 @@ TEST_F(SavePanelTest, ExportOffersTypesByTheCheckedTracks) {
         {"one SRT track", SamplePath(), {3}, ".mks", false, true, {"mks", "srt"}},
         {"one ASS track", FfmpegSamplePath(), {3}, ".mks", false, true, {"mks", "srt", "ass"}},
         {"one Opus track: Matroska or decoded", FfmpegSamplePath(), {2}, ".mka", true, false, {"mka", "wav (pcm)"}},
+        {"one H.264 track: Matroska or its stream", SamplePath(), {1}, ".mkv", false, false, {"mkv", "h264"}, true},
+        {"one VP9 track: Matroska or IVF", FfmpegSamplePath(), {1}, ".mkv", false, false, {"mkv", "ivf"}, true},
     };
     for (const PanelCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,6 +90,10 @@ TEST_F(SavePanelTest, ExportOffersTypesByTheCheckedTracks) {
         }
         if (c.subsPanel) {
             EXPECT_EQ(ShownButtons(Find<QFrame>("PanelSUB")), c.buttons);
+        }
+        EXPECT_EQ(Find<QFrame>("PanelVID")->isVisible(), c.videoPanel);
+        if (c.videoPanel) {
+            EXPECT_EQ(ShownButtons(Find<QFrame>("PanelVID")), c.buttons);
         }
         EXPECT_TRUE(Find<QLineEdit>("EditOUT")->isEnabled());
         EXPECT_TRUE(Find<ClickableImage>("ImageSA")->isVisible());
@@ -191,6 +198,32 @@ TEST_F(SavePanelTest, ExportingTheAudioTrackWritesARawAc3Stream) {
     EXPECT_GT(frames, 0);
     EXPECT_EQ(ac3.size(), frames);
     EXPECT_EQ(Find<QLineEdit>("EditOUT")->text(), dir.filePath("sound.001.ac3"));  // the next export does not ask to overwrite
+}
+
+TEST_F(SavePanelTest, ExportingTheVideoTrackWritesItsStreamAndMkvStaysARemux) {
+    QTemporaryDir dir;
+    Open(SamplePath());
+    CheckOnly({1});
+    Find<QLineEdit>("EditOUT")->setText(dir.filePath("picture.mkv"));
+    Find<QCheckBox>("CheckEX")->click();
+    Find<QRadioButton>("RadioH264")->click();
+    EXPECT_EQ(Extension(), ".h264");
+    QTest::mouseClick(Find<ClickableImage>("ImageSA"), Qt::LeftButton);
+    QFile stream(dir.filePath("picture.h264"));
+    ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stream.read(4), QByteArray("\0\0\0\1", 4));  // a start code, then the parameter sets
+    EXPECT_GT(stream.size(), 1000);
+
+    if (!Find<QCheckBox>("CheckEX")->isChecked()) Find<QCheckBox>("CheckEX")->click();  // a save ends the export choice
+    ASSERT_TRUE(Find<QRadioButton>("RadioMKV")->isVisible());
+    Find<QRadioButton>("RadioMKV")->click();
+    EXPECT_EQ(Extension(), ".mkv");
+    QTest::mouseClick(Find<ClickableImage>("ImageSA"), Qt::LeftButton);
+    const QStringList made = QDir(dir.path()).entryList({"*.mkv"});
+    ASSERT_EQ(made.size(), 1) << Find<QLabel>("LabelSR")->text().toStdString();
+    const TrackTable written = TracksOf(dir.filePath(made[0]));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].typeText, "VIDEO");
 }
 
 TEST_F(SavePanelTest, TheWavButtonDecodesTheAudioTrack) {

@@ -374,7 +374,7 @@ TEST(ExportTypes, SeveralCheckedTracksGetNoTypePanel) {
     EXPECT_STREQ(PanelExtension(ExportPanel::Audio), ".mka");
     doc.tatra[0].selectMark = "";
     doc.tatra[2].selectMark = "y";
-    EXPECT_EQ(ChooseExportPanel(doc.tatra), ExportPanel::None);  // a video track alone
+    EXPECT_EQ(ChooseExportPanel(doc.tatra), ExportPanel::Video);  // a video track alone
     EXPECT_TRUE(ActivateAudioTypes(doc).types.empty());
 }
 
