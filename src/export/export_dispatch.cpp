@@ -11,6 +11,7 @@
 #include "export/ogg_writer.h"
 #include "export/srt_writer.h"
 #include "export/sup_writer.h"
+#include "export/theora_writer.h"
 #include "export/audio_decoder.h"
 #include "export/track_queries.h"
 #include "export/wav_export.h"
@@ -42,6 +43,7 @@ constexpr TypeRow kTypes[] = {
     {ExportType::H264, "h264", ".h264", TrackKind::Video, SaveH264, MakeAvcWriter},
     {ExportType::Hevc, "hevc", ".h265", TrackKind::Video, SaveHevc, MakeHevcWriter},
     {ExportType::Ivf, "ivf", ".ivf", TrackKind::Video, SaveIVF, MakeIvfWriter},
+    {ExportType::Theora, "ogv", ".ogv", TrackKind::Video, SaveTheora, MakeTheoraWriter},
     {ExportType::Sup, "sup", ".sup", TrackKind::Subtitles, SaveSUP, MakeSupWriter},
     {ExportType::Mka, "mka", ".mka", TrackKind::Audio, nullptr, nullptr},
     {ExportType::Mks, "mks", ".mks", TrackKind::Subtitles, nullptr, nullptr},
@@ -93,6 +95,7 @@ constexpr CodecForm kCodecForms[] = {
     {"V_VP8", ExportType::Ivf},
     {"V_VP9", ExportType::Ivf},
     {"V_AV1", ExportType::Ivf},
+    {"V_THEORA", ExportType::Theora},
     {"S_HDMV/PGS", ExportType::Sup},
 };
 

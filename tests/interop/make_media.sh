@@ -122,6 +122,8 @@
 #                              ffmpeg_streams.mkv) with its start codes stripped (header removal),
 #                              PGS (mkvmerge's default: zlib), WebVTT zlib, AC-3 zlib: tracks 1 to 5
 #   pictures.sup cues.vtt      the PGS and WebVTT files fed to mkvmerge
+#   ffmpeg_theora.mkv          ffmpeg: Theora (a key frame every 12) and Vorbis: tracks 1 and 2
+#   mkvmerge_theora.mkv        mkvmerge from an Ogg file of the same Theora and Vorbis
 set -euo pipefail
 dir=${1:?usage: make_media.sh DIR}
 mkdir -p "$dir"
@@ -746,6 +748,16 @@ mkvmerge -q -o "$work/$f" --compression 0:zlib "$work/h264_default.mp4" --compre
 listing=$(info "$work/$f")
 [ "$(grep -c 'Content compression' <<<"$listing")" -eq 5 ] || fail "$f: not five compressed tracks"
 has "$listing" 'Algorithm: 3 (header removal)' $f
+
+f=ffmpeg_theora.mkv
+ff -f lavfi -i testsrc=size=128x72:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 -t 2 \
+  -c:v libtheora -g 12 -q:v 6 -c:a libvorbis "$work/$f"
+has "$(info "$work/$f")" 'Codec ID: V_THEORA' $f
+ff -i "$work/$f" -c copy "$work/theora.ogg"
+f=mkvmerge_theora.mkv
+mkvmerge -q -o "$work/$f" "$work/theora.ogg"
+has "$(info "$work/$f")" 'Codec ID: V_THEORA' $f
+for f in ffmpeg_theora.mkv mkvmerge_theora.mkv; do mv "$work/$f" "$dir/$f"; done
 
 # ---------------------------------------------------------------- in place
 

@@ -5,6 +5,7 @@
 // Matroska file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,6 +93,30 @@ TEST_F(StreamExportInterop, AutoPicksTheCodecsOwnForm) {
     const auto none = Quillon("export " + Quoted(Media("ffmpeg_vp9_opus.mkv").string()) + " --track 3 --as auto --lang eng");
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("the track's codec has no format of its own to export to: A_OPUS"), std::string::npos) << none.err;
+}
+
+// Theora goes into Ogg, which mkvextract writes with pages of its own:
+// ffmpeg decodes ours to the same pictures at the same times as the track.
+TEST_F(StreamExportInterop, TheoraInOggDecodesToTheTracksPictures) {
+    auto Frames = [](const std::string& input) {
+        const auto run = RunSeparated("ffmpeg -v error " + input + " -f framemd5 -");
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::string lines;
+        for (size_t at = 0, end; at < run.out.size(); at = end + 1) {
+            end = run.out.find('\n', at);
+            if (end == std::string::npos) end = run.out.size();
+            if (run.out[at] != '#') lines += run.out.substr(at, end - at + 1);
+        }
+        return lines;
+    };
+    for (const char* film : {"ffmpeg_theora.mkv", "mkvmerge_theora.mkv"}) {
+        const StreamCase c{film, 1, "ogv"};
+        const fs::path ours = Ours(c);
+        const std::string decoded = Frames("-i " + Quoted(ours.string())), original = Frames("-i " + Quoted(Media(film).string()) + " -map 0:0");
+        EXPECT_GT(std::count(original.begin(), original.end(), '\n'), 40) << film;  // 2 s at 25 fps
+        EXPECT_EQ(decoded, original) << film;
+        EXPECT_TRUE(ReadText(ours).starts_with(std::string("OggS"))) << film;
+    }
 }
 
 // Several tracks from one walk of the file, each what mkvextract writes of it
