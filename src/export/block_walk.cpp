@@ -6,6 +6,7 @@
 #include "core/mkv_model.h"
 #include "core/value_text.h"
 #include "reader/element_queries.h"
+#include "reader/subtree_copy.h"
 
 namespace quillon {
 BlockWalk::BlockWalk(const tabrick& lista, SourceFile& source, std::string_view numberText, Host* host)
@@ -65,6 +66,28 @@ bool BlockWalk::Keyframe(const Tbrick& row) const {
     if (row.parent >= 0 && lista_[row.parent].id() == kBlockGroup)
         return FindChildElement(lista_, kReferenceBlock, row.parent) < 0;
     return row.block.keyFrame() != 0;
+}
+
+// What a BlockGroup adds to its block (WebVTT's cue settings, VP9's alpha):
+// the first BlockAdditional of the first BlockMore, as readers take it.
+void BlockWalk::Addition(const Tbrick& row, WalkBlock& block) {
+    block.addition = {};
+    block.additionLost = false;
+    if (row.parent < 0 || lista_[row.parent].id() != kBlockGroup) return;
+    const int additions = FindChildElement(lista_, kBlockAdditions, row.parent);
+    const int more = additions < 0 ? -1 : FindChildElement(lista_, kBlockMore, additions);
+    const int at = more < 0 ? -1 : FindChildElement(lista_, kBlockAdditional, more);
+    if (at < 0) return;
+    const Tbrick& additional = lista_[at];
+    if ((additional.damage & (kPastParent | kBadValueSize | kOutOfPlace)) != 0) {
+        block.additionLost = true;
+    } else if (additional.hasValue) {
+        block.addition = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(additional.bytes.data()), additional.bytes.size());
+    } else if (ReadElementData(source_, additional, addition_)) {
+        block.addition = addition_;
+    } else {
+        block.additionLost = true;
+    }
 }
 
 bool BlockWalk::Read(const Tbrick& row, WalkBlock& block) {
@@ -127,6 +150,7 @@ WalkStatus BlockWalk::Next(WalkBlock& block) {
         block.duration = BlockDuration(row);
         block.discardPadding = DiscardPadding(row);
         block.keyframe = Keyframe(row);
+        Addition(row, block);
         return WalkStatus::Block;
     }
     return WalkStatus::End;

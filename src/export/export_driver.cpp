@@ -1,5 +1,7 @@
 #include "export/export_driver.h"
 
+#include <filesystem>
+
 #include "reader/element_queries.h"
 
 #include "core/save_files.h"
@@ -34,6 +36,8 @@ ExportTrack DescribeTrack(const Document& doc, const std::string& number) {
         if (entry->pixelWidth.present) track.pixelWidth = entry->pixelWidth.value;
         if (entry->pixelHeight.present) track.pixelHeight = entry->pixelHeight.value;
         if (entry->defaultDuration.present) track.defaultDuration = entry->defaultDuration.value;
+        if (entry->languageBCP47.present && !entry->languageBCP47.value.empty()) track.language = entry->languageBCP47.value;
+        else if (entry->language.present && !entry->language.value.empty()) track.language = entry->language.value;
     }
     track.audio = TrackAudioParams(doc.lista, number);
     track.timecodeScale = static_cast<int64_t>(ListTimecodeScale(doc.lista));
@@ -48,6 +52,22 @@ SaveOutcome Refuse(Host& host, const char* rus, std::string_view detail = {}) {
 }
 
 SaveOutcome Refuse(Host& host, const TrackWriter& writer) { return Refuse(host, writer.failure(), writer.failureDetail()); }
+
+// The second file of a two-file format, once the first is in place; when it
+// cannot be written the first goes too, so no half of the pair is left.
+SaveOutcome WriteCompanion(Host& host, const TrackWriter& writer, const std::string& blocksPath,
+                           const std::string& path, SaveOutcome outcome) {
+    const std::string bytes = writer.CompanionBytes();
+    if (const std::string failure = WriteWholeFile(path, bytes.data(), bytes.size()); !failure.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(blocksPath, ec);
+        host.AddLog("• файл не записан: ", failure);
+        host.Inform("Файл не записан: ", failure);
+        return SaveOutcome::Failed;
+    }
+    host.AddLog("• записан файл: ", path + " (" + std::to_string(bytes.size()) + " " + host.Tr("байт") + ")");
+    return outcome;
+}
 
 }  // namespace
 
@@ -67,8 +87,17 @@ SaveOutcome RunTrackExport(Document& doc, Host& host, const ExportRequest& reque
         return Refuse(host, "Кадры дорожки сжаты или зашифрованы: их нельзя выгрузить в этот формат.");
     if (!writer.Prepare(track)) return Refuse(host, writer);
 
+    const std::string blocksPath = writer.BlocksPath(request.outputPath);
+    const std::string companion = writer.CompanionPath(request.outputPath);
+    bool confirmed = request.overwriteConfirmed;
+    // One question for the pair: when the first file is new, it is the second that would be replaced.
+    std::error_code ec;
+    if (!confirmed && !companion.empty() && !std::filesystem::exists(blocksPath, ec) && std::filesystem::exists(companion, ec)) {
+        if (!host.Ask("Файл с таким именем уже существует.\r\nПерезаписать?")) return SaveOutcome::NothingWritten;
+        confirmed = true;
+    }
     SaveFiles files;
-    if (const auto refused = OpenSaveFiles(doc.sourcePath, request.outputPath, request.overwriteConfirmed, host, files))
+    if (const auto refused = OpenSaveFiles(doc.sourcePath, blocksPath, confirmed, host, files))
         return *refused;
     ExportSink out(files.output, files.source);
     if (!writer.Begin(out)) return Refuse(host, writer);
@@ -103,8 +132,10 @@ SaveOutcome RunTrackExport(Document& doc, Host& host, const ExportRequest& reque
 
     host.ProgressTo(rows + 1);
     if (const char* text = writer.EndStatus()) host.SetStatus(text);
-    if (!out.Flush()) return CommitSaveFiles(files, request.outputPath, host, SaveOutcome::Failed);
-    return CommitSaveFiles(files, request.outputPath, host, leftOut || writer.HasWarnings() ? SaveOutcome::WrittenWithWarnings : SaveOutcome::Written);
+    if (!out.Flush()) return CommitSaveFiles(files, blocksPath, host, SaveOutcome::Failed);
+    const SaveOutcome outcome = CommitSaveFiles(files, blocksPath, host, leftOut || writer.HasWarnings() ? SaveOutcome::WrittenWithWarnings : SaveOutcome::Written);
+    if (companion.empty() || outcome == SaveOutcome::Failed) return outcome;
+    return WriteCompanion(host, writer, blocksPath, companion, outcome);
 }
 
 }  // namespace quillon
