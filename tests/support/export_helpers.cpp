@@ -42,6 +42,10 @@ void Export(const ByteVec& source, ExportType type, Exported& out, const ExportS
     }
     const std::string outputPath = in.path() + ".out";
     std::filesystem::remove(outputPath);
+    for (const auto& [extension, bytes] : setup.besideBefore) {
+        std::ofstream file(ChangeOutExt(outputPath, extension), std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
     Document doc;
     doc.sourcePath = in.path();
     CaptureHost scanHost;

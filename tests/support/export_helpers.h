@@ -49,6 +49,8 @@ struct ExportSetup {
     uint64_t sparseSize = 0;  // the file's size after the pieces (0: where the last piece ends)
     // Extensions (".sub", ".idx") of the files a two-file format writes in place of the output's.
     std::vector<std::string> beside;
+    // Files already there before the save, by extension, in place of the output's.
+    std::vector<std::pair<std::string, ByteVec>> besideBefore;
 };
 
 // Scans `source` from a temporary file, checks the tracks as `setup` says

@@ -220,6 +220,22 @@ TEST(ExportVobSub, ShortAndBrokenUnitsAreCounted) {
         << idx;
 }
 
+TEST(ExportVobSub, AnIndexAlreadyThereIsReplacedOnlyWhenTheUserAgrees) {
+    const ByteVec file = OneTrackFile(0x11, "S_VOBSUB", {}, {Group(0, Spu(8, 87), 990)});
+    for (const bool agreed : {false, true}) {
+        ExportSetup setup = PairSetup();
+        setup.besideBefore = {{".idx", Bytes("old")}};
+        Exported e;
+        e.host.answer = agreed;
+        Export(file, ExportType::VobSub, e, setup);
+        // The .sub is new: the question is about the .idx the pair would replace.
+        EXPECT_EQ(e.host.asked.size(), 1u) << agreed;
+        EXPECT_EQ(e.outcome, agreed ? SaveOutcome::Written : SaveOutcome::NothingWritten) << agreed;
+        EXPECT_EQ(e.besideBytes.count(".sub"), agreed ? 1u : 0u) << agreed;
+        EXPECT_EQ(Text(e.besideBytes[".idx"]) == "old", !agreed) << agreed;
+    }
+}
+
 TEST(SpuControl, TheStopSequenceIsFoundOnlyInsideTheUnit) {
     const struct {
         const char* what;
