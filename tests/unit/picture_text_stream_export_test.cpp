@@ -253,7 +253,9 @@ TEST(SpuControl, TheStopSequenceIsFoundOnlyInsideTheUnit) {
     for (const auto& c : cases) {
         size_t at = 0;
         EXPECT_EQ(FindSpuStop(c.spu, at), c.stop) << c.what;
-        if (c.stop == SpuStop::Found) EXPECT_EQ(at, c.at) << c.what;
+        if (c.stop == SpuStop::Found) {
+            EXPECT_EQ(at, c.at) << c.what;
+        }
     }
 }
 
