@@ -79,7 +79,9 @@ void BlockWalk::Addition(const Tbrick& row, WalkBlock& block) {
     const int at = more < 0 ? -1 : FindChildElement(lista_, kBlockAdditional, more);
     if (at < 0) return;
     const Tbrick& additional = lista_[at];
-    if ((additional.damage & (kPastParent | kBadValueSize | kOutOfPlace)) != 0) {
+    // What the scan did not hold is read here, up to a size no addition of a frame comes near.
+    constexpr uint64_t kMaxAddition = 16u << 20;
+    if ((additional.damage & (kPastParent | kBadValueSize | kOutOfPlace)) != 0 || additional.dataSize > kMaxAddition) {
         block.additionLost = true;
     } else if (additional.hasValue) {
         block.addition = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(additional.bytes.data()), additional.bytes.size());
