@@ -131,6 +131,9 @@
 #   mkvmerge_vobsub_longer.mkv mkvmerge_vobsub.mkv with the BlockDuration of its second block made
 #                              2 s in its own width: longer than the stop time in the SPU
 #   pictures.idx pictures.sub  the VobSub pair fed to both
+#   ffmpeg_mpeg1.mkv           ffmpeg: MPEG-1 video (V_MPEG1, two B-frames): track 1
+#   mkvmerge_mpeg1.mkv         mkvmerge --engage no_simpleblocks from an MPEG-1 elementary stream: every
+#                              frame in a BlockGroup (key frames by their missing ReferenceBlock): track 1
 set -euo pipefail
 dir=${1:?usage: make_media.sh DIR}
 mkdir -p "$dir"
@@ -826,6 +829,12 @@ listing=$(info "$work/$f")
 [ "$(grep -c 'Codec ID: S_VOBSUB' <<<"$listing")" -eq 2 ] || fail "$f: not two VobSub tracks"
 has "$listing" 'Block duration' $f
 
+ff "${small[@]}" -t 2 -c:v mpeg1video -bf 2 -g 12 -q:v 5 "$work/ffmpeg_mpeg1.mkv"
+ff "${small[@]}" -t 2 -c:v mpeg1video -bf 2 -g 12 -q:v 5 -f mpeg1video "$work/mpeg1.m1v"
+mkvmerge -q -o "$work/mkvmerge_mpeg1.mkv" --engage no_simpleblocks "$work/mpeg1.m1v"
+for f in ffmpeg_mpeg1.mkv mkvmerge_mpeg1.mkv; do has "$(info "$work/$f")" V_MPEG1 $f; bframes "$work/$f"; done
+has "$(info "$work/mkvmerge_mpeg1.mkv")" 'Block group' mkvmerge_mpeg1.mkv
+
 cp "$work/mkvmerge_vobsub.mkv" "$work/mkvmerge_vobsub_longer.mkv"
 python3 - "$work/mkvmerge_vobsub_longer.mkv" <<'PY'
 import sys
@@ -852,7 +861,8 @@ for f in ffmpeg_h264_aac_srt.mkv mkvmerge_h264_ac3_srt.mkv mkvmerge_h264_aac_srt
   mkvmerge_timeline_pframe_between.mkv ffmpeg_wav.mkv mkvmerge_wav.mkv ffmpeg_ac3_damaged.mka \
   mkvmerge_xvid_ac3.mkv mkvmerge_xvid_aac.mkv ffmpeg_mp42_aac.mkv ffmpeg_vp9_opus.webm mkvmerge_vp9_opus.webm ffmpeg_opus16k.mka mkvpropedit_appended.mkv \
   ffmpeg_streams.mkv mkvmerge_streams.mkv mkvmerge_compressed.mkv pictures.sup cues.vtt \
-  mkvmerge_vobsub.mkv ffmpeg_vobsub.mkv mkvmerge_vobsub_longer.mkv pictures.idx pictures.sub; do
+  mkvmerge_vobsub.mkv ffmpeg_vobsub.mkv mkvmerge_vobsub_longer.mkv pictures.idx pictures.sub ffmpeg_mpeg1.mkv \
+  mkvmerge_mpeg1.mkv; do
   mv "$work/$f" "$dir/$f"
 done
 if [ -f "$work/ffmpeg_hevc.mkv" ]; then mv "$work/ffmpeg_hevc.mkv" "$dir/ffmpeg_hevc.mkv"; fi

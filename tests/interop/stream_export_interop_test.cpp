@@ -63,7 +63,8 @@ TEST_F(StreamExportInterop, StreamsAreWhatMkvextractWrites) {
         {"ffmpeg_streams.mkv", 5, "ivf"},  {"mkvmerge_streams.mkv", 3, "ivf"},
         {"mkvmerge_streams.mkv", 4, "ivf"}, {"mkvmerge_streams.mkv", 6, "sup"},
         {"mkvmerge_streams.mkv", 7, "vtt"}, {"ffmpeg_streams.mkv", 6, "m2v"},
-        {"mkvmerge_streams.mkv", 5, "m2v"},
+        {"mkvmerge_streams.mkv", 5, "m2v"}, {"ffmpeg_mpeg1.mkv", 1, "m2v"},
+        {"mkvmerge_mpeg1.mkv", 1, "m2v"},
     };
     for (const StreamCase& c : cases) {
         const std::string ours = ReadText(Ours(c)), theirs = ReadText(Mkvextract(c));
