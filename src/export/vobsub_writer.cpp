@@ -137,12 +137,12 @@ private:
         std::vector<uint8_t> head;
         while (first || !data.empty()) {
             const size_t headers = kPackHeader + (first ? kFirstPesHeader : kNextPesHeader);
-            const size_t part = std::min(data.size(), kPack - headers);
+            const size_t piece = std::min(data.size(), kPack - headers);
             padding = (kPack - (data.size() + headers) % kPack) % kPack;
-            const size_t stuffing = part == data.size() && padding <= kMaxStuffing ? padding : 0;
+            const size_t stuffing = piece == data.size() && padding <= kMaxStuffing ? padding : 0;
             head = pack;
             head.insert(head.end(), {0x00, 0x00, 0x01, 0xBD});
-            PutBe16(head, part + (first ? 9 : 4) + stuffing);
+            PutBe16(head, piece + (first ? 9 : 4) + stuffing);
             head.push_back(0x81);
             head.push_back(first ? 0x80 : 0x00);
             head.push_back(static_cast<uint8_t>((first ? 5 : 0) + stuffing));
@@ -150,8 +150,8 @@ private:
             head.insert(head.end(), stuffing, 0xFF);
             head.push_back(kSubstream);
             out.Put(head);
-            out.Put(data.first(part));
-            data = data.subspan(part);
+            out.Put(data.first(piece));
+            data = data.subspan(piece);
             first = false;
         }
         if (padding > kMaxStuffing) {

@@ -60,7 +60,7 @@ size_t MinutesSeconds(std::string_view text, size_t at, int64_t& ms) {
     return 10;
 }
 
-// A cue's parts as the muxer keeps them in its BlockAdditional.
+// What the muxer keeps of a cue in its BlockAdditional.
 struct Additions {
     std::string settings;  // " align:start ..." or empty
     std::string label;     // "intro\n" or empty

@@ -767,8 +767,8 @@ def packs(data, c):
         head = b'\x00\x00\x01\xba' + scr + b'\x01\x89\xc3\xf8'
         pes = (b'\x81\x80\x05' + pts if first else b'\x81\x00\x00') + b'\x20'
         room = 2048 - len(head) - 6 - len(pes)
-        part, data = data[:room], data[room:]
-        pack = head + b'\x00\x00\x01\xbd' + struct.pack('>H', len(pes) + len(part)) + pes + part
+        piece, data = data[:room], data[room:]
+        pack = head + b'\x00\x00\x01\xbd' + struct.pack('>H', len(pes) + len(piece)) + pes + piece
         left = 2048 - len(pack)
         out += pack + (b'\x00\x00\x01\xbe' + struct.pack('>H', left - 6) + b'\xff' * (left - 6) if left >= 6 else b'\xff' * left)
         first = False
