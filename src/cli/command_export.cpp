@@ -26,6 +26,7 @@ constexpr TypeName kTypeNames[] = {
     {"ac3", ExportType::Ac3}, {"mp3", ExportType::Mp3}, {"aac", ExportType::Aac}, {"ogg", ExportType::Ogg},
     {"flac", ExportType::Flac}, {"wav", ExportType::WavPcm}, {"wav-mp3", ExportType::WavMp3}, {"srt", ExportType::Srt}, {"ass", ExportType::Ass}, {"ssa", ExportType::Ass},
     {"h264", ExportType::H264}, {"hevc", ExportType::Hevc}, {"ivf", ExportType::Ivf}, {"ogv", ExportType::Theora}, {"sup", ExportType::Sup},
+    {"vtt", ExportType::Vtt}, {"vobsub", ExportType::VobSub}, {"m2v", ExportType::M2v}, {"m4v", ExportType::M4v},
     {"mka", ExportType::Mka}, {"mks", ExportType::Mks},
 };
 
@@ -63,10 +64,8 @@ std::vector<std::string> OfferedNames(const Document& doc, const Track& track, b
 
 // The --as name of the track's natural form; empty when its codec has none.
 std::string NaturalName(const Document& doc, const Track& track) {
-    const tTrackEntry* entry = ModelTrack(doc.mkv, track.numberText);
-    const std::vector<uint8_t> none;
     const ExportType type = NaturalExportType(TrackCodecId(doc.lista, track.numberText),
-                                              entry && entry->codecPrivate.present ? entry->codecPrivate.value : none);
+                                              TrackCodecPrivate(doc, track.numberText));
     return type == ExportType::None ? std::string() : NameOf(type, OfferedFor(doc, track, false));
 }
 

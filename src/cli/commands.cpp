@@ -105,7 +105,7 @@ const std::vector<Command>& Commands() {
          {"--track", "--set", "--delete", "--language", "-j", "--attach", "--replace-attachment", "--drop-attachment"},
          RunEdit,
          true},
-        {"export", "один трек в отдельный файл: ac3, mp3, aac, ogg, flac, wav, srt, ass/ssa, h264, hevc, ivf, mka, mks; или AVI",
+        {"export", "один трек в отдельный файл: ac3, mp3, aac, ogg, flac, wav, srt, ass/ssa, sup, vtt, vobsub, h264, hevc, ivf, m2v, m4v, mka, mks; или AVI",
          "quillon-cli export ВХОД --track N --as ТИП [-o ВЫХОД] [--overwrite]\r\n"
          "quillon-cli export ВХОД --as avi --tracks V[,A] [-o ВЫХОД] [--overwrite]\r\n"
          "quillon-cli export ВХОД [--chapters ФАЙЛ] [--chapters-ogm ФАЙЛ] [--tags ФАЙЛ] [--cues N:ФАЙЛ] [--timestamps N:ФАЙЛ]\r\n"

@@ -6,6 +6,7 @@
 #include "core/mkv_model.h"
 #include "core/value_text.h"
 #include "reader/element_queries.h"
+#include "reader/subtree_copy.h"
 
 namespace quillon {
 BlockWalk::BlockWalk(const tabrick& lista, SourceFile& source, std::string_view numberText, Host* host)
@@ -103,6 +104,30 @@ const FrameDecoding* BlockWalk::DecodingOf(uint64_t track) const {
     return nullptr;
 }
 
+// What a BlockGroup adds to its block (WebVTT's cue settings, VP9's alpha):
+// the first BlockAdditional of the first BlockMore, as readers take it.
+void BlockWalk::Addition(const Tbrick& row, WalkBlock& block) {
+    block.addition = {};
+    block.additionLost = false;
+    if (row.parent < 0 || lista_[row.parent].id() != kBlockGroup) return;
+    const int additions = FindChildElement(lista_, kBlockAdditions, row.parent);
+    const int more = additions < 0 ? -1 : FindChildElement(lista_, kBlockMore, additions);
+    const int at = more < 0 ? -1 : FindChildElement(lista_, kBlockAdditional, more);
+    if (at < 0) return;
+    const Tbrick& additional = lista_[at];
+    // What the scan did not hold is read here, up to a size no addition of a frame comes near.
+    constexpr uint64_t kMaxAddition = 16u << 20;
+    if ((additional.damage & (kPastParent | kBadValueSize | kOutOfPlace)) != 0 || additional.dataSize > kMaxAddition) {
+        block.additionLost = true;
+    } else if (additional.hasValue) {
+        block.addition = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(additional.bytes.data()), additional.bytes.size());
+    } else if (ReadElementData(source_, additional, addition_)) {
+        block.addition = addition_;
+    } else {
+        block.additionLost = true;
+    }
+}
+
 BlockWalk::ReadResult BlockWalk::Read(const Tbrick& row, WalkBlock& block) {
     const Tblock& header = row.block;
     const uint64_t length = row.totalSize - header.dataOffset;
@@ -171,6 +196,10 @@ WalkStatus BlockWalk::Next(WalkBlock& block) {
         block.duration = BlockDuration(row);
         block.discardPadding = DiscardPadding(row);
         block.keyframe = Keyframe(row);
+        Addition(row, block);
+        if (const FrameDecoding* decoding = DecodingOf(block.track); decoding && !block.addition.empty() &&
+                                                                     DecodeAddition(*decoding, block.addition, additionDecoded_))
+            block.addition = additionDecoded_;
         return WalkStatus::Block;
     }
     return WalkStatus::End;

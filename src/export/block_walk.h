@@ -30,6 +30,8 @@ struct WalkBlock {
     std::span<const uint32_t> frameSizes;  // each frame's size, in order; they add up to frameBytes
     uint64_t framesAt = 0;                 // where the first frame starts in the source
     uint64_t frameBytes = 0;               // the frames' bytes back to back (decoded ones: their decoded size)
+    std::span<const uint8_t> addition;     // the group's first BlockAdditional (of its first BlockMore); empty when none
+    bool additionLost = false;             // the group has one, but it is damaged or cannot be read
 };
 
 enum class WalkStatus {
@@ -81,6 +83,7 @@ private:
     int64_t BlockDuration(const Tbrick& row) const;
     int64_t DiscardPadding(const Tbrick& row) const;
     bool Keyframe(const Tbrick& row) const;
+    void Addition(const Tbrick& row, WalkBlock& block);
     enum class ReadResult { Read, NotWhole, Undecodable };
     ReadResult Read(const Tbrick& row, WalkBlock& block);
     const FrameDecoding* DecodingOf(uint64_t track) const;
@@ -106,6 +109,8 @@ private:
     std::vector<uint8_t> buffer_;
     std::vector<uint8_t> assembled_;
     std::vector<uint32_t> sizes_;
+    std::vector<uint8_t> additionDecoded_;
+    std::vector<uint8_t> addition_;  // a BlockAdditional too big to be held in its row
 };
 
 // Reads the frame data of the track's first block in list order into `out`,

@@ -12,6 +12,10 @@
 #include "export/srt_writer.h"
 #include "export/sup_writer.h"
 #include "export/theora_writer.h"
+#include "export/webvtt_writer.h"
+#include "export/vobsub_writer.h"
+#include "export/m2v_writer.h"
+#include "export/m4v_writer.h"
 #include "export/audio_decoder.h"
 #include "export/track_queries.h"
 #include "export/wav_export.h"
@@ -45,6 +49,10 @@ constexpr TypeRow kTypes[] = {
     {ExportType::Ivf, "ivf", ".ivf", TrackKind::Video, SaveIVF, MakeIvfWriter},
     {ExportType::Theora, "ogv", ".ogv", TrackKind::Video, SaveTheora, MakeTheoraWriter},
     {ExportType::Sup, "sup", ".sup", TrackKind::Subtitles, SaveSUP, MakeSupWriter},
+    {ExportType::Vtt, "vtt", ".vtt", TrackKind::Subtitles, SaveWebVTT, MakeWebVttWriter},
+    {ExportType::VobSub, "vobsub", ".idx", TrackKind::Subtitles, SaveVobSub, MakeVobSubWriter},
+    {ExportType::M2v, "m2v", ".m2v", TrackKind::Video, SaveM2V, MakeM2vWriter},
+    {ExportType::M4v, "m4v", ".m4v", TrackKind::Video, SaveM4V, MakeM4vWriter},
     {ExportType::Mka, "mka", ".mka", TrackKind::Audio, nullptr, nullptr},
     {ExportType::Mks, "mks", ".mks", TrackKind::Subtitles, nullptr, nullptr},
     {ExportType::None, "mkv", ".mkv", TrackKind::Video, nullptr, nullptr},
@@ -97,13 +105,16 @@ constexpr CodecForm kCodecForms[] = {
     {"V_AV1", ExportType::Ivf},
     {"V_THEORA", ExportType::Theora},
     {"S_HDMV/PGS", ExportType::Sup},
+    {"S_TEXT/WEBVTT", ExportType::Vtt},
+    {"S_VOBSUB", ExportType::VobSub},
+    {"V_MPEG1", ExportType::M2v},
+    {"V_MPEG2", ExportType::M2v},
+    {"V_MPEG4/ISO/SP", ExportType::M4v},
+    {"V_MPEG4/ISO/ASP", ExportType::M4v},
+    {"V_MPEG4/ISO/AP", ExportType::M4v},
 };
 
-const std::vector<uint8_t>& CodecPrivateOf(const Document& doc, const std::string& number) {
-    static const std::vector<uint8_t> none;
-    const tTrackEntry* entry = ModelTrack(doc.mkv, number);
-    return entry && entry->codecPrivate.present ? entry->codecPrivate.value : none;
-}
+std::vector<uint8_t> CodecPrivateOf(const Document& doc, const std::string& number) { return TrackCodecPrivate(doc, number); }
 
 }  // namespace
 
@@ -112,7 +123,8 @@ ExportType NaturalExportType(std::string_view codecId, std::span<const uint8_t> 
         const bool family = form.codecId.ends_with('/');
         if (family ? codecId.starts_with(form.codecId) : codecId == form.codecId) return form.type;
     }
-    (void)codecPrivate;  // kept for VFW tracks, whose FourCC in it names the codec: no form for them yet
+    // A VfW track's codec is named by the FourCC of its BITMAPINFOHEADER.
+    if (codecId == "V_MS/VFW/FOURCC" && VfwHoldsMpeg4Visual(codecPrivate)) return ExportType::M4v;
     return ExportType::None;
 }
 
@@ -164,6 +176,10 @@ OfferedTypes ActivateSubsTypes(const Document& doc) {
         offered.assCaption = codec == "S_TEXT/SSA" ? "ssa" : "ass";
     } else if (codec == "S_HDMV/PGS") {
         offered.types.push_back(ExportType::Sup);
+    } else if (codec == "S_TEXT/WEBVTT") {
+        offered.types.push_back(ExportType::Vtt);
+    } else if (codec == "S_VOBSUB") {
+        offered.types.push_back(ExportType::VobSub);
     }
     return offered;
 }

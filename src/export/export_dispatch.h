@@ -40,18 +40,20 @@ struct OfferedTypes {
 OfferedTypes ActivateAudioTypes(const Document& doc, bool askDecoders = true);
 // By the CodecID of the first checked subtitle track: "mks", then "srt"
 // (S_TEXT/UTF8, S_TEXT/ASS, S_TEXT/SSA) and "ass" / "ssa" (S_TEXT/ASS,
-// S_TEXT/SSA). Nothing without a checked subtitle track.
+// S_TEXT/SSA), "sup" (S_HDMV/PGS), "vtt" (S_TEXT/WEBVTT), "vobsub"
+// (S_VOBSUB). Nothing without a checked subtitle track.
 OfferedTypes ActivateSubsTypes(const Document& doc);
 
 // By the CodecID of the first checked video track: the plain stream form of
-// its codec ("h264", "hevc" or "ivf"); nothing for another codec
+// its codec ("h264", "hevc", "ivf", "m2v" or "m4v"); nothing for another codec
 // or without a checked video track.
 OfferedTypes ActivateVideoTypes(const Document& doc);
 
 // The form a track of this codec is exported to when nothing else is asked
 // for: its own stream format (AC-3, MP3, AAC, FLAC, Vorbis in Ogg, SRT,
-// ASS/SSA, the H.264, HEVC and IVF video streams); ExportType::None when it
-// has none.
+// ASS/SSA, PGS, WebVTT, VobSub, the H.264, HEVC, IVF, MPEG-1/2 and MPEG-4
+// Visual video streams; a VfW track by the FourCC in its CodecPrivate);
+// ExportType::None when it has none.
 ExportType NaturalExportType(std::string_view codecId, std::span<const uint8_t> codecPrivate);
 
 // The button caption of a type ("ac3", "wav (pcm)", "ass" or "ssa" ...).

@@ -1,5 +1,6 @@
 #include "export/export_driver.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,8 @@ ExportTrack DescribeTrack(const Document& doc, const std::string& number, const 
         if (entry->pixelWidth.present) track.pixelWidth = entry->pixelWidth.value;
         if (entry->pixelHeight.present) track.pixelHeight = entry->pixelHeight.value;
         if (entry->defaultDuration.present) track.defaultDuration = entry->defaultDuration.value;
+        if (entry->languageBCP47.present && !entry->languageBCP47.value.empty()) track.language = entry->languageBCP47.value;
+        else if (entry->language.present && !entry->language.value.empty()) track.language = entry->language.value;
     }
     track.audio = TrackAudioParams(doc.lista, number);
     track.timecodeScale = static_cast<int64_t>(ListTimecodeScale(doc.lista));
@@ -56,6 +59,22 @@ SaveOutcome Refuse(Host& host, const char* rus, std::string_view detail = {}) {
 
 SaveOutcome Refuse(Host& host, const TrackWriter& writer) { return Refuse(host, writer.failure(), writer.failureDetail()); }
 
+// The second file of a two-file format, once the first is in place; when it
+// cannot be written the first goes too, so no half of the pair is left.
+SaveOutcome WriteCompanion(Host& host, const TrackWriter& writer, const std::string& blocksPath,
+                           const std::string& path, SaveOutcome outcome) {
+    const std::string bytes = writer.CompanionBytes();
+    if (const std::string failure = WriteWholeFile(path, bytes.data(), bytes.size()); !failure.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(blocksPath, ec);
+        host.AddLog("• файл не записан: ", failure);
+        host.Inform("Файл не записан: ", failure);
+        return SaveOutcome::Failed;
+    }
+    host.AddLog("• записан файл: ", path + " (" + std::to_string(bytes.size()) + " " + host.Tr("байт") + ")");
+    return outcome;
+}
+
 }  // namespace
 
 bool LogUndecodableBlocks(Host& host, uint64_t count) {
@@ -69,7 +88,8 @@ namespace {
 struct TrackOutput {
     std::string number;
     uint64_t track = 0;
-    std::string path;
+    std::string path;       // where the blocks go
+    std::string companion;  // the second file of a two-file format; empty for none
     TrackWriter* writer = nullptr;
     FrameDecoding decoding;
     std::unique_ptr<SaveFiles> files;
@@ -88,6 +108,15 @@ std::optional<SaveOutcome> OpenTrackOutput(Document& doc, Host& host, TrackOutpu
         return Refuse(host, "Кадры дорожки зашифрованы или сжаты неизвестным способом: их нельзя выгрузить.");
     if (!o.writer->Prepare(DescribeTrack(doc, o.number, o.decoding))) return Refuse(host, *o.writer);
     o.track = TextToUInt64(o.number);
+    o.companion = o.writer->CompanionPath(o.path);
+    o.path = o.writer->BlocksPath(o.path);
+    // One question for a pair: when the first file is new, it is the second that would be replaced.
+    std::error_code ec;
+    if (!overwriteConfirmed && !o.companion.empty() && !std::filesystem::exists(o.path, ec) &&
+        std::filesystem::exists(o.companion, ec)) {
+        if (!host.Ask("Файл с таким именем уже существует.\r\nПерезаписать?")) return SaveOutcome::NothingWritten;
+        overwriteConfirmed = true;
+    }
     o.files = std::make_unique<SaveFiles>();
     if (const auto refused = OpenSaveFiles(doc.sourcePath, o.path, overwriteConfirmed, host, *o.files)) return *refused;
     o.sink = std::make_unique<ExportSink>(o.files->output, o.files->source);
@@ -103,7 +132,9 @@ SaveOutcome CloseTrackOutput(Host& host, TrackOutput& o, bool leftOut) {
     o.writer->Report(host);
     if (!o.sink->Flush()) return CommitSaveFiles(*o.files, o.path, host, SaveOutcome::Failed);
     const bool warned = leftOut || o.writer->HasWarnings();
-    return CommitSaveFiles(*o.files, o.path, host, warned ? SaveOutcome::WrittenWithWarnings : SaveOutcome::Written);
+    const SaveOutcome outcome = CommitSaveFiles(*o.files, o.path, host, warned ? SaveOutcome::WrittenWithWarnings : SaveOutcome::Written);
+    if (o.companion.empty() || outcome == SaveOutcome::Failed) return outcome;
+    return WriteCompanion(host, *o.writer, o.path, o.companion, outcome);
 }
 
 struct HideProgress {

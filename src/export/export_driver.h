@@ -34,6 +34,7 @@ struct ExportTrack {
     uint64_t defaultDuration = 0;       // nanoseconds per frame; 0 when the track has none
     int64_t timecodeScale = 1000000;    // nanoseconds per tick
     double durationSeconds = 0;         // the file's Duration; 0 when it has none
+    std::string language = "eng";       // LanguageBCP47, else Language, else Matroska's default
 };
 
 // One writer per output format, with the same few steps.
@@ -62,6 +63,16 @@ public:
     // False for a writer that copies the frames as they are: the walk then
     // reads nothing of them, and the writer passes their place on (PutRange).
     virtual bool WantsBytes() const { return true; }
+    // A format kept in two files (VobSub: the .sub the blocks go to, the
+    // .idx beside it): where the blocks go for the output the user named,
+    // and the name and bytes of the second file, written once the first is
+    // in place. No second file where CompanionPath is empty.
+    virtual std::string BlocksPath(const std::string& outputPath) const { return outputPath; }
+    virtual std::string CompanionPath(const std::string& outputPath) const {
+        (void)outputPath;
+        return {};
+    }
+    virtual std::string CompanionBytes() const { return {}; }
     // The status text shown while the blocks are written, and once they are (nullptr: none).
     virtual const char* WalkStatusText() const { return "d e m u x i n g"; }
     virtual const char* EndStatus() const { return "s a v i n g"; }

@@ -115,6 +115,12 @@ bool DecodeFrame(const FrameDecoding& decoding, std::span<const uint8_t> stored,
     return true;
 }
 
+bool DecodeAddition(const FrameDecoding& decoding, std::span<const uint8_t> stored, std::vector<uint8_t>& out) {
+    const bool inflated = std::any_of(decoding.frameSteps.begin(), decoding.frameSteps.end(),
+                                      [](const FrameDecoding::Undo& u) { return u.step == FrameDecoding::Step::Inflate; });
+    return inflated && Inflate(stored, out);
+}
+
 bool DecodeCodecPrivate(const FrameDecoding& decoding, std::span<const uint8_t> stored, std::vector<uint8_t>& out) {
     if (!decoding.codecPrivateInflate) {
         out.assign(stored.begin(), stored.end());

@@ -38,6 +38,11 @@ bool ReadFrameDecoding(const tabrick& lista, std::string_view numberText, FrameD
 // compressed bytes are damaged or would grow past kMaxDecodedFrame.
 bool DecodeFrame(const FrameDecoding& decoding, std::span<const uint8_t> stored, std::vector<uint8_t>& out);
 
+// A BlockAdditional of a track whose frames are zlib-compressed: mkvmerge
+// compresses the additions with the frames (WebVTT's cue settings), so one
+// that inflates whole is taken inflated; false leaves it as it is.
+bool DecodeAddition(const FrameDecoding& decoding, std::span<const uint8_t> stored, std::vector<uint8_t>& out);
+
 // The CodecPrivate as the encoder made it; false when it does not inflate.
 bool DecodeCodecPrivate(const FrameDecoding& decoding, std::span<const uint8_t> stored, std::vector<uint8_t>& out);
 

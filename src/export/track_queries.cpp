@@ -1,7 +1,9 @@
 #include "export/track_queries.h"
 
 #include "core/format_tags.h"
+#include "core/source_file.h"
 #include "reader/element_queries.h"
+#include "reader/subtree_copy.h"
 #include "reader/track_table.h"
 #include "core/value_text.h"
 
@@ -64,6 +66,18 @@ uint16_t GetAudioCodecFormatTag(const Document& doc, std::string_view numberText
 std::string TrackCodecId(const tabrick& lista, std::string_view numberText) {
     const int entry = TrackEntryRow(lista, numberText);
     return entry < 0 ? std::string() : FindChildValue(lista, kCodecID, entry);
+}
+
+std::vector<uint8_t> TrackCodecPrivate(const Document& doc, std::string_view numberText) {
+    if (const tTrackEntry* entry = ModelTrack(doc.mkv, numberText); entry && entry->codecPrivate.present) return entry->codecPrivate.value;
+    constexpr uint64_t kMaxCodecPrivate = 16u << 20;
+    const int entry = TrackEntryRow(doc.lista, numberText);
+    const int row = entry < 0 ? -1 : FindChildElement(doc.lista, kCodecPrivate, entry);
+    if (row < 0 || doc.lista[row].dataSize > kMaxCodecPrivate || (doc.lista[row].damage & (kPastParent | kBadValueSize)) != 0) return {};
+    SourceFile source;
+    std::vector<uint8_t> bytes;
+    if (!source.Open(doc.sourcePath) || !ReadElementData(source, doc.lista[row], bytes)) return {};
+    return bytes;
 }
 
 const tTrackEntry* TrackEntryRecord(const TMKV& mkv, std::string_view numberText) {

@@ -33,6 +33,10 @@ uint16_t GetAudioCodecFormatTag(const Document& doc, std::string_view numberText
 // CodecID value of the track's TrackEntry (the first TrackEntry whose
 // TrackNumber is the number text); empty when none.
 std::string TrackCodecId(const tabrick& lista, std::string_view numberText);
+// CodecPrivate of the track: the model's, or before the model is built (the
+// type buttons are offered right after the scan) read from the source by
+// the list; empty when none or too big to be a codec's setup.
+std::vector<uint8_t> TrackCodecPrivate(const Document& doc, std::string_view numberText);
 // The model record whose track number, in decimal, is the number text; the
 // first record when none is; nullptr when the model holds no track.
 const tTrackEntry* TrackEntryRecord(const TMKV& mkv, std::string_view numberText);

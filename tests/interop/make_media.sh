@@ -117,13 +117,26 @@
 #   mkvmerge_streams.mkv       mkvmerge: the H.264 from an .mp4, HEVC from a raw stream with sets and
 #                              delimiters in every key frame, VP9 and AV1 from IVF files, MPEG-2 from
 #                              an elementary stream, PGS from a .sup (uncompressed), WebVTT with cue
-#                              settings, identifiers, a style block and comments: tracks 1 to 7
+#                              settings, identifiers, a time inside a cue, a style block and comments: tracks 1 to 7
 #   mkvmerge_compressed.mkv    mkvmerge: the same H.264 zlib-compressed, MPEG-4 ASP (from
 #                              ffmpeg_streams.mkv) with its start codes stripped (header removal),
 #                              PGS (mkvmerge's default: zlib), WebVTT zlib, AC-3 zlib: tracks 1 to 5
 #   pictures.sup cues.vtt      the PGS and WebVTT files fed to mkvmerge
 #   ffmpeg_theora.mkv          ffmpeg: Theora (a key frame every 12) and Vorbis: tracks 1 and 2
 #   mkvmerge_theora.mkv        mkvmerge from an Ogg file of the same Theora and Vorbis
+#   mkvmerge_vobsub.mkv        mkvmerge from an .idx/.sub pair (German, three pictures, the second
+#                              an SPU of about 6 kB that spans several 2048-byte packs), uncompressed
+#                              (mkvmerge's default for VobSub is zlib): track 1
+#   ffmpeg_vobsub.mkv          ffmpeg from the same pair: the SPUs copied (SimpleBlocks, no duration,
+#                              Language "de" as ffmpeg writes it) and encoded anew by ffmpeg's dvdsub
+#                              encoder (French, BlockGroups with BlockDuration): tracks 1, 2
+#   mkvmerge_vobsub_zlib.mkv   the same pair as mkvmerge muxes it by default: zlib-compressed: track 1
+#   mkvmerge_vobsub_longer.mkv mkvmerge_vobsub.mkv with the BlockDuration of its second block made
+#                              2 s in its own width: longer than the stop time in the SPU
+#   pictures.idx pictures.sub  the VobSub pair fed to both
+#   ffmpeg_mpeg1.mkv           ffmpeg: MPEG-1 video (V_MPEG1, two B-frames): track 1
+#   mkvmerge_mpeg1.mkv         mkvmerge --engage no_simpleblocks from an MPEG-1 elementary stream: every
+#                              frame in a BlockGroup (key frames by their missing ReferenceBlock): track 1
 set -euo pipefail
 dir=${1:?usage: make_media.sh DIR}
 mkdir -p "$dir"
@@ -716,8 +729,66 @@ for k, (start, end) in enumerate([(0.5, 1.5), (2.0, 3.25), (4.0, 5.0)]):
     sup += display(int(start * 90000), 2 * k, True) + display(int(end * 90000), 2 * k + 1, False)
 open(sys.argv[1], 'wb').write(sup)
 PY
-printf 'WEBVTT - a film\n\nSTYLE\n::cue { color: yellow }\n\nNOTE before the cues\n\n1\n00:00:00.500 --> 00:00:01.800 align:start line:10%%\nHello <b>there</b>\n\nNOTE\na comment\nof two lines\n\nintro-2\n00:00:02.000 --> 00:00:03.250\nWorld\nline two\n\n00:00:04.000 --> 00:00:05.000 position:20%% size:50%%\nThe end\n' \
+printf 'WEBVTT - a film\n\nSTYLE\n::cue { color: yellow }\n\nNOTE before the cues\n\n1\n00:00:00.500 --> 00:00:01.800 align:start line:10%%\nHello <00:00:01.000><b>there</b>\n\nNOTE\na comment\nof two lines\n\nintro-2\n00:00:02.000 --> 00:00:03.250\nWorld\nline two\n\n00:00:04.000 --> 00:00:05.000 position:20%% size:50%%\nThe end\n' \
   > "$work/cues.vtt"
+
+python3 - "$work/pictures" <<'PY'
+import random, struct, sys
+# A VobSub pair: three subpicture units (2-bit run-length pictures, a control
+# sequence that starts the display and one that stops it), each in 2048-byte
+# program-stream packs of substream 0x20; the second picture is noise, so its
+# SPU spans several packs.
+rnd = random.Random(7)
+def nibbles(count, color):
+    v = count << 2 | color
+    width = 1 if count < 4 else 2 if count < 16 else 3 if count < 64 else 4
+    return [(v >> (4 * k)) & 0xF for k in reversed(range(width))]
+def line(runs):
+    nib = [n for count, color in runs for n in nibbles(count, color)]
+    nib += [0] * (len(nib) % 2)
+    return bytes(nib[k] << 4 | nib[k + 1] for k in range(0, len(nib), 2))
+def spu(w, h, x, y, duration, noisy):
+    lines = []
+    for row in range(h):
+        runs, left = [], w
+        while noisy and left:
+            runs.append((min(left, rnd.randint(1, 3)), rnd.randint(1, 3)))
+            left -= runs[-1][0]
+        lines.append(line(runs if noisy else [(w // 4, 0), (w // 2, 1 + row % 3), (w - w // 4 - w // 2, 0)]))
+    top, bottom = b''.join(lines[0::2]), b''.join(lines[1::2])
+    control = 4 + len(top) + len(bottom)
+    area = bytes([x >> 4, (x & 0xF) << 4 | (x + w - 1) >> 8, (x + w - 1) & 0xFF, y >> 4, (y & 0xF) << 4 | (y + h - 1) >> 8, (y + h - 1) & 0xFF])
+    start = b'\x01\x03\x03\x21\x04\xff\xf0\x05' + area + b'\x06' + struct.pack('>HH', 4, 4 + len(top)) + b'\xff'
+    stop_at = control + 4 + len(start)
+    body = top + bottom + struct.pack('>HH', 0, stop_at) + start + struct.pack('>HH', round(duration * 90000 / 1024), stop_at) + b'\x02\xff'
+    return struct.pack('>HH', 4 + len(body), control) + body
+def packs(data, c):
+    out, first = b'', True
+    scr = bytes([0x44 | (c >> 27 & 0x38) | (c >> 28 & 3), c >> 20 & 0xFF, (c >> 12 & 0xF8) | 4 | (c >> 13 & 3), c >> 5 & 0xFF, (c << 3 & 0xF8) | 4, 1])
+    pts = bytes([0x21 | (c >> 29 & 0x0E), c >> 22 & 0xFF, (c >> 14 & 0xFE) | 1, c >> 7 & 0xFF, (c << 1 & 0xFE) | 1])
+    while first or data:
+        head = b'\x00\x00\x01\xba' + scr + b'\x01\x89\xc3\xf8'
+        pes = (b'\x81\x80\x05' + pts if first else b'\x81\x00\x00') + b'\x20'
+        room = 2048 - len(head) - 6 - len(pes)
+        piece, data = data[:room], data[room:]
+        pack = head + b'\x00\x00\x01\xbd' + struct.pack('>H', len(pes) + len(piece)) + pes + piece
+        left = 2048 - len(pack)
+        out += pack + (b'\x00\x00\x01\xbe' + struct.pack('>H', left - 6) + b'\xff' * (left - 6) if left >= 6 else b'\xff' * left)
+        first = False
+    return out
+sub, index = b'', ''
+for start, duration, w, h, noisy in [(0.5, 1.3, 160, 32, False), (2.0, 1.25, 600, 48, True), (4.0, 1.0, 96, 20, False)]:
+    ms = round(start * 1000)
+    index += 'timestamp: %02d:%02d:%02d:%03d, filepos: %09x\n' % (ms // 3600000, ms // 60000 % 60, ms // 1000 % 60, ms % 1000, len(sub))
+    sub += packs(spu(w, h, 60, 380, duration, noisy), round(start * 90000))
+palette = ', '.join(['000000', 'f0f0f0', 'e0c020', '2060e0'] + ['808080'] * 12)
+open(sys.argv[1] + '.sub', 'wb').write(sub)
+open(sys.argv[1] + '.idx', 'w').write(
+    '# VobSub index file, v7 (do not modify this line!)\n#\n# a film\n\nsize: 720x480\norg: 0, 0\nscale: 100%, 100%\n'
+    'alpha: 100%\nsmooth: OFF\nfadein/out: 0, 0\nalign: OFF at LEFT TOP\ntime offset: 0\nforced subs: OFF\n'
+    'palette: ' + palette + '\ncustom colors: OFF, tridx: 0000, colors: 000000, 000000, 000000, 000000\n'
+    'langidx: 0\n\nid: de, index: 0\n' + index)
+PY
 
 f=ffmpeg_streams.mkv
 ff "${small[@]}" -f lavfi -i testsrc=size=128x72:rate=30000/1001 -f lavfi -i testsrc=size=128x72:rate=24 \
@@ -749,6 +820,40 @@ listing=$(info "$work/$f")
 [ "$(grep -c 'Content compression' <<<"$listing")" -eq 5 ] || fail "$f: not five compressed tracks"
 has "$listing" 'Algorithm: 3 (header removal)' $f
 
+f=mkvmerge_vobsub.mkv
+mkvmerge -q -o "$work/$f" --compression 0:none "$work/pictures.idx"
+listing=$(info "$work/$f")
+for what in S_VOBSUB 'Language: ger' 'Block duration'; do has "$listing" "$what" $f; done
+grep -q 'Content compression' <<<"$listing" && fail "$f: a compressed track"
+
+f=ffmpeg_vobsub.mkv
+ff -i "$work/pictures.idx" -map 0 -map 0 -c:s:0 copy -c:s:1 dvdsub -metadata:s:s:1 language=fre "$work/$f"
+listing=$(info "$work/$f")
+[ "$(grep -c 'Codec ID: S_VOBSUB' <<<"$listing")" -eq 2 ] || fail "$f: not two VobSub tracks"
+has "$listing" 'Block duration' $f
+
+ff "${small[@]}" -t 2 -c:v mpeg1video -bf 2 -g 12 -q:v 5 "$work/ffmpeg_mpeg1.mkv"
+ff "${small[@]}" -t 2 -c:v mpeg1video -bf 2 -g 12 -q:v 5 -f mpeg1video "$work/mpeg1.m1v"
+mkvmerge -q -o "$work/mkvmerge_mpeg1.mkv" --engage no_simpleblocks "$work/mpeg1.m1v"
+for f in ffmpeg_mpeg1.mkv mkvmerge_mpeg1.mkv; do has "$(info "$work/$f")" V_MPEG1 $f; bframes "$work/$f"; done
+has "$(info "$work/mkvmerge_mpeg1.mkv")" 'Block group' mkvmerge_mpeg1.mkv
+
+mkvmerge -q -o "$work/mkvmerge_vobsub_zlib.mkv" "$work/pictures.idx"
+has "$(info "$work/mkvmerge_vobsub_zlib.mkv")" 'Content compression' mkvmerge_vobsub_zlib.mkv
+
+cp "$work/mkvmerge_vobsub.mkv" "$work/mkvmerge_vobsub_longer.mkv"
+python3 - "$work/mkvmerge_vobsub_longer.mkv" <<'PY'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+# BlockDuration (9B) of 1252 ms in two bytes: the second block's.
+at = data.find(b'\x9b\x82\x04\xe4')
+if at < 0 or data.find(b'\x9b\x82\x04\xe4', at + 1) >= 0:
+    sys.exit("mkvmerge_vobsub_longer.mkv: not one BlockDuration of 1252")
+data[at + 2:at + 4] = (2000).to_bytes(2, 'big')
+open(path, 'wb').write(data)
+PY
+
 f=ffmpeg_theora.mkv
 ff -f lavfi -i testsrc=size=128x72:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 -t 2 \
   -c:v libtheora -g 12 -q:v 6 -c:a libvorbis "$work/$f"
@@ -771,7 +876,9 @@ for f in ffmpeg_h264_aac_srt.mkv mkvmerge_h264_ac3_srt.mkv mkvmerge_h264_aac_srt
   mkvmerge_timeline_swapped.mkv mkvmerge_timeline_nonkey.mkv mkvmerge_timeline_pframe.mkv \
   mkvmerge_timeline_pframe_between.mkv ffmpeg_wav.mkv mkvmerge_wav.mkv ffmpeg_ac3_damaged.mka \
   mkvmerge_xvid_ac3.mkv mkvmerge_xvid_aac.mkv ffmpeg_mp42_aac.mkv ffmpeg_vp9_opus.webm mkvmerge_vp9_opus.webm ffmpeg_opus16k.mka mkvpropedit_appended.mkv \
-  ffmpeg_streams.mkv mkvmerge_streams.mkv mkvmerge_compressed.mkv pictures.sup cues.vtt; do
+  ffmpeg_streams.mkv mkvmerge_streams.mkv mkvmerge_compressed.mkv pictures.sup cues.vtt \
+  mkvmerge_vobsub.mkv mkvmerge_vobsub_zlib.mkv ffmpeg_vobsub.mkv mkvmerge_vobsub_longer.mkv pictures.idx pictures.sub ffmpeg_mpeg1.mkv \
+  mkvmerge_mpeg1.mkv; do
   mv "$work/$f" "$dir/$f"
 done
 if [ -f "$work/ffmpeg_hevc.mkv" ]; then mv "$work/ffmpeg_hevc.mkv" "$dir/ffmpeg_hevc.mkv"; fi

@@ -65,11 +65,71 @@ TEST_F(StreamExportInterop, StreamsAreWhatMkvextractWrites) {
         {"mkvmerge_streams.mkv", 4, "ivf"}, {"mkvmerge_streams.mkv", 6, "sup"},
         // zlib-compressed frames, decoded on the way out
         {"mkvmerge_compressed.mkv", 1, "h264"}, {"mkvmerge_compressed.mkv", 3, "sup"}, {"mkvmerge_compressed.mkv", 5, "ac3"},
+        {"mkvmerge_streams.mkv", 7, "vtt"}, {"ffmpeg_streams.mkv", 6, "m2v"},
+        {"mkvmerge_streams.mkv", 5, "m2v"}, {"ffmpeg_mpeg1.mkv", 1, "m2v"},
+        {"mkvmerge_mpeg1.mkv", 1, "m2v"},
     };
     for (const StreamCase& c : cases) {
         const std::string ours = ReadText(Ours(c)), theirs = ReadText(Mkvextract(c));
-        EXPECT_GT(ours.size(), 500u) << Name(c);  // something real was written (the PGS is the smallest)
+        EXPECT_GT(ours.size(), 300u) << Name(c);  // something real was written (the WebVTT is the smallest)
         EXPECT_TRUE(ours == theirs) << Name(c) << ": " << ours.size() << " bytes against mkvextract's " << theirs.size();
+    }
+}
+
+// A VobSub track named by its .idx: the .sub beside it, both as mkvextract writes them.
+TEST_F(StreamExportInterop, VobSubPairsAreWhatMkvextractWrites) {
+    const StreamCase cases[] = {
+        {"mkvmerge_vobsub.mkv", 1, "vobsub"}, {"ffmpeg_vobsub.mkv", 1, "vobsub"},
+        {"ffmpeg_vobsub.mkv", 2, "vobsub"},   {"mkvmerge_vobsub_longer.mkv", 1, "vobsub"},
+        {"mkvmerge_vobsub_zlib.mkv", 1, "vobsub"},  // decoded on the way out
+    };
+    for (const StreamCase& c : cases) {
+        const std::string base = fs::path(c.file).stem().string() + "-" + std::to_string(c.track);
+        const fs::path ours = Output(base + ".idx"), theirs = Output("mkvextract-" + base + ".idx");
+        fs::remove(Output(base + ".sub"));
+        const auto run = Quillon("export " + Quoted(Media(c.file).string()) + " --track " + std::to_string(c.track) +
+                                 " --as vobsub -o " + Quoted(ours.string()) + " --overwrite");
+        ASSERT_EQ(run.status, 0) << base << "\n" << run.out << run.err;
+        const auto extracted = RunSeparated("mkvextract " + Quoted(Media(c.file).string()) + " tracks " +
+                                            std::to_string(c.track - 1) + ":" + Quoted(theirs.string()));
+        ASSERT_EQ(extracted.status, 0) << extracted.out << extracted.err;
+        for (const char* extension : {".idx", ".sub"}) {
+            const std::string mine = ReadText(fs::path(ours).replace_extension(extension));
+            const std::string reference = ReadText(fs::path(theirs).replace_extension(extension));
+            EXPECT_GT(mine.size(), 300u) << base << extension;
+            EXPECT_TRUE(mine == reference) << base << extension << ": " << mine.size() << " bytes against mkvextract's " << reference.size();
+        }
+    }
+}
+
+// The frames' checksums, in order, of what ffmpeg decodes of a file (or of
+// one stream of it), every decoded frame once: no frames dropped or repeated
+// to fit a frame rate.
+std::vector<std::string> DecodedFrames(const fs::path& file, const std::string& map = {}) {
+    const auto run = RunSeparated("ffmpeg -nostdin -v error -i " + Quoted(file.string()) + (map.empty() ? "" : " -map " + map) +
+                                  " -fps_mode passthrough -f framemd5 -");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> hashes;
+    for (const std::string& line : test::Lines(run.out))
+        if (!line.empty() && line[0] != '#') hashes.push_back(line.substr(line.rfind(',') + 1));
+    return hashes;
+}
+
+// mkvextract writes no raw MPEG-4 Visual stream (a VfW track it writes as
+// AVI): ours must decode to the very pictures of the track in the film.
+TEST_F(StreamExportInterop, Mpeg4VisualStreamsDecodeToTheTracksPictures) {
+    const struct {
+        StreamCase c;
+        const char* stream;
+    } cases[] = {
+        {{"ffmpeg_streams.mkv", 7, "m4v"}, "0:6"},      // VOL only in the CodecPrivate
+        {{"mkvmerge_mpeg4_asp.mkv", 1, "m4v"}, "0:0"},  // mkvmerge from an .mp4: VfW, the VOL in the first frame
+        {{"mkvmerge_xvid_ac3.mkv", 1, "m4v"}, "0:0"},   // VfW, XVID from an AVI
+    };
+    for (const auto& [c, stream] : cases) {
+        const std::vector<std::string> ours = DecodedFrames(Ours(c)), film = DecodedFrames(Media(c.file), stream);
+        EXPECT_GT(ours.size(), 20u) << Name(c);
+        EXPECT_EQ(ours, film) << Name(c);
     }
 }
 
@@ -77,6 +137,8 @@ TEST_F(StreamExportInterop, AutoPicksTheCodecsOwnForm) {
     const StreamCase cases[] = {
         {"mkvmerge_streams.mkv", 1, "h264"}, {"ffmpeg_streams.mkv", 2, "hevc"}, {"mkvmerge_audio.mkv", 1, "ac3"},
         {"mkvmerge_audio.mkv", 3, "aac"},    {"mkvmerge_subtitles.mkv", 5, "ssa"},
+        {"mkvmerge_streams.mkv", 7, "vtt"},  {"ffmpeg_streams.mkv", 6, "m2v"},
+        {"mkvmerge_xvid_ac3.mkv", 1, "m4v"},
     };
     for (const StreamCase& c : cases) {
         const std::string automatic = ReadText(Ours(c, "auto")), chosen = ReadText(Ours(c));
@@ -93,6 +155,16 @@ TEST_F(StreamExportInterop, AutoPicksTheCodecsOwnForm) {
     const auto none = Quillon("export " + Quoted(Media("ffmpeg_vp9_opus.mkv").string()) + " --track 3 --as auto --lang eng");
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("the track's codec has no format of its own to export to: A_OPUS"), std::string::npos) << none.err;
+}
+
+// mkvmerge compresses a WebVTT track's BlockAdditions (its cue settings) with
+// its frames, and mkvextract writes them still compressed: ours reads them
+// back, so the compressed film gives the same file as the plain one.
+TEST_F(StreamExportInterop, CompressedWebVttKeepsItsCueSettings) {
+    const std::string compressed = ReadText(Ours({"mkvmerge_compressed.mkv", 4, "vtt"}));
+    const std::string plain = ReadText(Ours({"mkvmerge_streams.mkv", 7, "vtt"}));
+    EXPECT_NE(plain.find("align:start line:10%"), std::string::npos) << plain;
+    EXPECT_EQ(compressed, plain);
 }
 
 // Theora goes into Ogg, which mkvextract writes with pages of its own:

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "core/document.h"
+#include "export/export_dispatch.h"
 #include "reader/open_file.h"
 #include "save/save_command.h"
 #include "support/scan_helpers.h"
@@ -41,6 +42,10 @@ void Export(const ByteVec& source, ExportType type, Exported& out, const ExportS
     }
     const std::string outputPath = in.path() + ".out";
     std::filesystem::remove(outputPath);
+    for (const auto& [extension, bytes] : setup.besideBefore) {
+        std::ofstream file(ChangeOutExt(outputPath, extension), std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
     Document doc;
     doc.sourcePath = in.path();
     CaptureHost scanHost;
@@ -56,6 +61,11 @@ void Export(const ByteVec& source, ExportType type, Exported& out, const ExportS
     out.outcome = SaveCommand(doc, out.host, request);
     out.written = std::filesystem::exists(outputPath);
     out.bytes = ReadAll(outputPath);
+    for (const std::string& extension : setup.beside) {
+        const std::string path = ChangeOutExt(outputPath, extension);
+        if (std::filesystem::exists(path)) out.besideBytes[extension] = ReadAll(path);
+        std::filesystem::remove(path);
+    }
     // No temporary file is left beside the output.
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(outputPath).parent_path()))
         EXPECT_EQ(entry.path().string().rfind(outputPath + ".part", 0), std::string::npos) << entry.path();

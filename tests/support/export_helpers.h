@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,8 @@ struct Exported {
     SaveOutcome outcome = SaveOutcome::Failed;
     bool written = false;  // a file is at the output name
     ByteVec bytes;
+    // The files of a two-file format, by the extensions ExportSetup::beside names.
+    std::map<std::string, ByteVec> besideBytes;
     ExportHost host;
 
     bool Told(const std::string& text) const;
@@ -44,6 +47,10 @@ struct ExportSetup {
     // gaps stay holes, so a test can describe a file of many gigabytes.
     std::vector<std::pair<uint64_t, ByteVec>> sparsePieces;
     uint64_t sparseSize = 0;  // the file's size after the pieces (0: where the last piece ends)
+    // Extensions (".sub", ".idx") of the files a two-file format writes in place of the output's.
+    std::vector<std::string> beside;
+    // Files already there before the save, by extension, in place of the output's.
+    std::vector<std::pair<std::string, ByteVec>> besideBefore;
 };
 
 // Scans `source` from a temporary file, checks the tracks as `setup` says

@@ -340,7 +340,8 @@ TEST(ExportTypes, EachCodecOffersItsButtons) {
         {17, "S_TEXT/UTF8", {"mks", "srt"}},
         {17, "S_TEXT/ASS", {"mks", "srt", "ass"}},
         {17, "S_TEXT/SSA", {"mks", "srt", "ssa"}},
-        {17, "S_VOBSUB", {"mks"}},
+        {17, "S_VOBSUB", {"mks", "vobsub"}},
+        {17, "S_TEXT/WEBVTT", {"mks", "vtt"}},
     };
     for (const Offer& o : offers) {
         TempFile file(MatroskaFile({Master(0x1654AE6B, {TrackEntry(1, o.type, o.codec)})}));

@@ -261,6 +261,8 @@ TEST(ExportIvf, OtherVideoCodecsAreRefused) {
 TEST(ExportTypes, EachCodecHasItsNaturalForm) {
     ByteVec h263(40, 0);
     std::copy_n("H263", 4, h263.begin() + 16);
+    ByteVec xvid = h263;
+    std::copy_n("XviD", 4, xvid.begin() + 16);
     const struct {
         const char* codec;
         ByteVec codecPrivate;
@@ -275,6 +277,9 @@ TEST(ExportTypes, EachCodecHasItsNaturalForm) {
         {"V_VP8", {}, ExportType::Ivf},           {"V_VP9", {}, ExportType::Ivf},
         {"V_AV1", {}, ExportType::Ivf},
         {"V_MS/VFW/FOURCC", h263, ExportType::None}, {"V_MS/VFW/FOURCC", {1, 2}, ExportType::None},
+        {"V_MS/VFW/FOURCC", xvid, ExportType::M4v}, {"V_MPEG4/ISO/ASP", {}, ExportType::M4v},
+        {"V_MPEG1", {}, ExportType::M2v},         {"V_MPEG2", {}, ExportType::M2v},
+        {"S_VOBSUB", {}, ExportType::VobSub},     {"S_TEXT/WEBVTT", {}, ExportType::Vtt},
         {"V_MPEG4/ISO/AVCX", {}, ExportType::None},
     };
     for (const auto& c : cases) EXPECT_EQ(NaturalExportType(c.codec, c.codecPrivate), c.type) << c.codec;
