@@ -113,6 +113,7 @@ const std::vector<Command>& Commands() {
          "Выгружает один трек в отдельный файл. Без -o имя выхода подбирается рядом с входом (фильм.001.ac3).\r\n"
          "  --track N    номер трека в исходном файле\r\n"
          "  --as ТИП     ac3, mp3, flac: кадры трека как есть;  aac: AAC в ADTS;  ogg: Vorbis в Ogg;\r\n"
+         "               eac3, dts, truehd, mlp: кадры трека как есть;  opus: Opus в Ogg;  caf: ALAC в CAF;  wv: WavPack;  tta: TTA\r\n"
          "               srt: титры SRT (из текстовых и ASS/SSA);  ass, ssa: титры ASS/SSA;\r\n"
          "               wav: звук, декодированный в 16-битный PCM (PCM-трек как есть);  wav-mp3: кадры MP3 в файле WAV\r\n"
          "               h264, hevc: видео H.264 или HEVC потоком Annex B (с наборами параметров из CodecPrivate)\r\n"

@@ -40,7 +40,9 @@ void AppendOggLacing(uint32_t packetSize, std::vector<uint8_t>& lacing) {
 }
 
 void OggStream::AddPacket(std::span<const uint8_t> packet, int64_t endGranule) {
-    packets_.push_back(Queued{data_.size(), static_cast<uint32_t>(packet.size()), endGranule});
+    AppendOggLacing(static_cast<uint32_t>(packet.size()), lacing_);
+    granules_.resize(lacing_.size(), kNoGranule);
+    granules_.back() = endGranule;  // the value below 255 that ends the packet
     data_.insert(data_.end(), packet.begin(), packet.end());
 }
 
@@ -62,39 +64,54 @@ void OggStream::WritePage(std::vector<uint8_t>& out, uint8_t flags, int64_t gran
     for (int i = 0; i < 4; ++i) out[start + 22 + i] = static_cast<uint8_t>(crc >> (8 * i));
 }
 
+void OggStream::WriteQueued(std::vector<uint8_t>& out, size_t count, bool endOfStream) {
+    size_t bytes = 0;
+    int64_t granule = kNoGranule;
+    for (size_t i = 0; i < count; ++i) {
+        bytes += lacing_[i];
+        if (lacing_[i] < 255) granule = granules_[i];  // a packet ends here
+    }
+    const uint8_t flags = static_cast<uint8_t>((continued_ ? 0x01 : 0) | (endOfStream ? 0x04 : 0));
+    WritePage(out, flags, granule, std::span<const uint8_t>(lacing_).first(count),
+              std::span<const uint8_t>(data_).first(bytes));
+    if (granule != kNoGranule) lastGranule_ = granule;
+    continued_ = lacing_[count - 1] == 255;
+    lacing_.erase(lacing_.begin(), lacing_.begin() + static_cast<std::ptrdiff_t>(count));
+    granules_.erase(granules_.begin(), granules_.begin() + static_cast<std::ptrdiff_t>(count));
+    data_.erase(data_.begin(), data_.begin() + static_cast<std::ptrdiff_t>(bytes));
+}
+
 void OggStream::PageOut(std::vector<uint8_t>& out, bool last) {
-    if (packets_.empty()) {
+    if (lacing_.empty()) {
         if (last) WritePage(out, 0x04, lastGranule_, {}, {});
         return;
     }
-    // Every lacing value with the packet it belongs to.
-    std::vector<uint8_t> lacing;
-    std::vector<size_t> owner;
-    for (size_t p = 0; p < packets_.size(); ++p) {
-        AppendOggLacing(packets_[p].size, lacing);
-        owner.resize(lacing.size(), p);
+    while (!lacing_.empty()) {
+        const size_t count = std::min(kMaxSegments, lacing_.size());
+        WriteQueued(out, count, last && count == lacing_.size());
     }
-    size_t at = 0, dataAt = 0;
-    bool continued = false;
-    while (at < lacing.size()) {
-        const size_t count = std::min(kMaxSegments, lacing.size() - at);
-        size_t bytes = 0;
-        int64_t granule = kNoGranule;
-        for (size_t i = at; i < at + count; ++i) {
-            bytes += lacing[i];
-            if (lacing[i] < 255) granule = packets_[owner[i]].endGranule;  // a packet ends here
+}
+
+void OggStream::PageOutFull(std::vector<uint8_t>& out) {
+    constexpr size_t kFill = 4096;
+    constexpr int kPackets = 4;
+    for (;;) {
+        const size_t most = std::min(kMaxSegments, lacing_.size());
+        size_t count = 0, bytes = 0;
+        int packets = 0, endedJustBefore = 0;
+        bool full = false;
+        for (; count < most; ++count) {
+            if (bytes > kFill && endedJustBefore >= kPackets) {
+                full = true;
+                break;
+            }
+            bytes += lacing_[count];
+            endedJustBefore = lacing_[count] < 255 ? ++packets : 0;
         }
-        const bool final = at + count == lacing.size();
-        const uint8_t flags = static_cast<uint8_t>((continued ? 0x01 : 0) | (final && last ? 0x04 : 0));
-        WritePage(out, flags, granule, std::span<const uint8_t>(lacing).subspan(at, count),
-                  std::span<const uint8_t>(data_).subspan(dataAt, bytes));
-        if (granule != kNoGranule) lastGranule_ = granule;
-        continued = lacing[at + count - 1] == 255;
-        at += count;
-        dataAt += bytes;
+        if (count == kMaxSegments) full = true;
+        if (!full) return;
+        WriteQueued(out, count, false);
     }
-    packets_.clear();
-    data_.clear();
 }
 
 }  // namespace quillon
