@@ -70,17 +70,27 @@ public:
         return true;
     }
 
-private:
     struct Frame {
         uint64_t at;  // in the source, or in held_
         uint32_t size;
         bool held;
     };
 
+    void Report(Host& host) const override {
+        if (guessed_)
+            host.AddLog("• у дорожки TTA нет длительности кадров: число сэмплов в заголовке взято из длительности файла, "
+                        "последний кадр может не читаться");
+    }
+    bool HasWarnings() const override { return guessed_; }
+
+private:
     // Without a duration of the track the file's Duration is the end of the
     // sound (it is what ffmpeg's reader takes); without that a whole frame.
-    long double LastSeconds() const {
+    // Either is a guess: a count past the last frame's samples makes a
+    // decoder reject that frame.
+    long double LastSeconds() {
         if (lastDuration_ > 0) return static_cast<long double>(lastDuration_) / 1e9L;
+        guessed_ = true;
         if (track_.durationSeconds > 0)
             return static_cast<long double>(track_.durationSeconds) -
                    kFrameSeconds * static_cast<long double>(frames_.size() - 1);
@@ -91,6 +101,7 @@ private:
     std::vector<Frame> frames_;
     std::vector<uint8_t> held_;
     int64_t lastDuration_ = 0;  // nanoseconds; 0 while the track gave none
+    bool guessed_ = false;      // the last frame's length is not the track's
 };
 
 }  // namespace

@@ -5,12 +5,14 @@
 // written at the end from where they lie in the source.
 //
 // The sample count: every frame but the last is a whole TTA frame (256/245
-// s), the last one lasts the last duration the track gives (the last block's
-// BlockDuration, else the track's DefaultDuration), or, where the track gives
-// none (ffmpeg's files), up to the file's Duration. mkvextract counts the same
-// way but cuts the count down to a whole sample where we take the nearest:
-// its count of a mkvmerge file is often one sample short, and a decoder then
-// rejects the last frame.
+// s); the last one lasts the last duration the track gives (the last block's
+// BlockDuration, else the track's DefaultDuration). mkvextract counts so too,
+// but cuts the count down to a whole sample where we take the nearest: its
+// count of a mkvmerge file is often one sample short, and a decoder then
+// rejects the last frame. Where the track gives no duration (ffmpeg's files)
+// the sound ends at the file's Duration; that is a guess, told as a warning:
+// ffmpeg's Duration of such a file runs past the sound, and the last frame
+// then does not decode (nor does it from the Matroska file).
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 // file to the samples it decodes from the track in the Matroska file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,11 +35,13 @@ protected:
     static fs::path Media(const std::string& name) { return test::MediaFile(name); }
     static fs::path Output(const std::string& name) { return test::FreshOutput("audio-stream-export", name); }
 
-    static fs::path Ours(const AudioCase& c) {
+    // Our export of the case's track; `status` is the exit status it should end with.
+    static fs::path Ours(const AudioCase& c, int status = 0, test::SeparatedResult* result = nullptr) {
         const fs::path out = Output(Name(c));
         const auto run = Quillon("export " + Quoted(Media(c.file).string()) + " --track " + std::to_string(c.track) +
-                                 " --as " + c.type + " -o " + Quoted(out.string()) + " --overwrite");
-        EXPECT_EQ(run.status, 0) << Name(c) << "\n" << run.out << run.err;
+                                 " --as " + c.type + " -o " + Quoted(out.string()) + " --overwrite --lang eng");
+        EXPECT_EQ(run.status, status) << Name(c) << "\n" << run.out << run.err;
+        if (result) *result = run;
         return out;
     }
     static std::vector<uint8_t> Mkvextract(const AudioCase& c) {
@@ -48,6 +51,7 @@ protected:
     // MD5 (not its time: the Matroska reader and the file's own reader start
     // the clock in different places).
     static std::vector<std::string> Decoded(const std::string& input, const std::string& map = "0:a:0") {
+        // A frame ffmpeg cannot decode is left out with a message, not a failure.
         const auto run = RunSeparated("ffmpeg -nostdin -v error -i " + Quoted(input) + " -map " + map + " -f framemd5 -");
         EXPECT_EQ(run.status, 0) << input << "\n" << run.err;
         std::vector<std::string> frames;
@@ -89,19 +93,37 @@ TEST_F(AudioStreamExportInterop, StreamsAreWhatMkvextractWritesAndDecodeAsTheTra
 
 // mkvextract cuts the sample count of the header down to a whole sample, we
 // take the nearest; for ffmpeg's file, whose TTA track gives no duration,
-// its count is nonsense and ours comes from the file's Duration. Everything
-// after the count and its CRC is the same, and the sound decodes whole.
+// its count is nonsense and ours comes from the file's Duration, told as a
+// guess. Everything after the count and its CRC is mkvextract's. ffmpeg
+// decodes every frame of mkvmerge's track from our file (from the Matroska
+// file it rejects the last one); of ffmpeg's, as from its Matroska file, all
+// but the last, whose length the file does not tell.
 TEST_F(AudioStreamExportInterop, TtaIsMkvextractsFileButForTheSampleCount) {
     constexpr size_t kCountAt = 14, kCrcEnd = 22;
-    for (const AudioCase& c : {AudioCase{"mkvmerge_audio_forms.mkv", 8, "tta"}, AudioCase{"ffmpeg_audio_forms.mkv", 6, "tta"}}) {
-        const fs::path ours = Ours(c);
-        std::vector<uint8_t> mine = ReadBytes(ours), theirs = Mkvextract(c);
-        ASSERT_EQ(mine.size(), theirs.size()) << Name(c);
-        ASSERT_GT(mine.size(), kCrcEnd) << Name(c);
+    const struct {
+        AudioCase c;
+        bool guessed;
+        size_t frames;  // that ffmpeg decodes of our file
+    } cases[] = {
+        {{"mkvmerge_audio_forms.mkv", 8, "tta"}, false, 3},
+        {{"ffmpeg_audio_forms.mkv", 6, "tta"}, true, 2},
+    };
+    for (const auto& k : cases) {
+        test::SeparatedResult run;
+        const fs::path ours = Ours(k.c, k.guessed ? 1 : 0, &run);
+        EXPECT_EQ(test::HasText(run.out + run.err, "the TTA track gives no frame durations"), k.guessed) << run.out << run.err;
+        std::vector<uint8_t> mine = ReadBytes(ours), theirs = Mkvextract(k.c);
+        ASSERT_EQ(mine.size(), theirs.size()) << Name(k.c);
+        ASSERT_GT(mine.size(), kCrcEnd) << Name(k.c);
         std::fill(mine.begin() + kCountAt, mine.begin() + kCrcEnd, 0);
         std::fill(theirs.begin() + kCountAt, theirs.begin() + kCrcEnd, 0);
-        EXPECT_TRUE(mine == theirs) << Name(c);
-        ExpectSameSound(c, ours);
+        EXPECT_TRUE(mine == theirs) << Name(k.c);
+        const std::vector<std::string> decoded = Decoded(ours.string());
+        std::vector<std::string> track = Decoded(Media(k.c.file).string(), "0:" + std::to_string(k.c.track - 1));
+        EXPECT_EQ(decoded.size(), k.frames) << Name(k.c);
+        track.resize(std::min(track.size(), decoded.size()));
+        EXPECT_EQ(track.size(), 2u) << Name(k.c);
+        EXPECT_TRUE(std::equal(track.begin(), track.end(), decoded.begin())) << Name(k.c);
     }
 }
 
@@ -172,7 +194,7 @@ TEST_F(AudioStreamExportInterop, AutoPicksTheCodecsOwnFormAndItsExtension) {
     } cases[] = {
         {{"mkvmerge_audio_forms.mkv", 3, "truehd"}, ".thd"}, {{"mkvmerge_audio_forms.mkv", 4, "mlp"}, ".mlp"},
         {{"mkvmerge_audio_forms.mkv", 5, "caf"}, ".caf"},    {{"mkvmerge_audio_forms.mkv", 6, "wv"}, ".wv"},
-        {{"ffmpeg_audio_forms.mkv", 7, "opus"}, ".opus"},    {{"ffmpeg_audio_forms.mkv", 6, "tta"}, ".tta"},
+        {{"ffmpeg_audio_forms.mkv", 7, "opus"}, ".opus"},    {{"mkvmerge_audio_forms.mkv", 8, "tta"}, ".tta"},
     };
     const fs::path input = Output("forms.mkv");
     for (const auto& k : cases) {

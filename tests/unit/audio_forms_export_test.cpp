@@ -598,23 +598,28 @@ TEST(ExportTta, HeaderSeekTableThenTheFrames) {
                                       lastDuration ? lastGroup : SimpleBlock(1, 2090, 0x80, frames[2])})},
                          info);
     };
+    const std::string guess =
+        "• у дорожки TTA нет длительности кадров: число сэмплов в заголовке взято из длительности файла, последний кадр "
+        "может не читаться";
     const struct {
         ByteVec file;
         uint32_t samples;
+        bool guessed;
         const char* why;
     } cases[] = {
-        {file({Uint(kDefaultDuration, 1044897959)}, {Uint(kTimecodeScale, 1000000)}, true), 92160 + 40131,
+        {file({Uint(kDefaultDuration, 1044897959)}, {Uint(kTimecodeScale, 1000000)}, true), 92160 + 40131, false,
          "the last block's BlockDuration"},
-        {file({Uint(kDefaultDuration, 1044897959)}, {Uint(kTimecodeScale, 1000000)}, false), 3 * 46080,
+        {file({Uint(kDefaultDuration, 1044897959)}, {Uint(kTimecodeScale, 1000000)}, false), 3 * 46080, false,
          "the DefaultDuration: a whole last frame"},
-        {file({}, {Uint(kTimecodeScale, 1000000), Float(kDuration, 3000)}, false), 132300,
+        {file({}, {Uint(kTimecodeScale, 1000000), Float(kDuration, 3000)}, false), 132300, true,
          "no duration of the track: the file's Duration"},
-        {file({}, {Uint(kTimecodeScale, 1000000)}, false), 3 * 46080, "nothing at all: a whole last frame"},
+        {file({}, {Uint(kTimecodeScale, 1000000)}, false), 3 * 46080, true, "nothing at all: a whole last frame"},
     };
     for (const auto& c : cases) {
         Exported e;
         Export(c.file, ExportType::Tta, e);
-        ASSERT_EQ(e.outcome, SaveOutcome::Written) << c.why;
+        ASSERT_EQ(e.outcome, c.guessed ? SaveOutcome::WrittenWithWarnings : SaveOutcome::Written) << c.why;
+        EXPECT_EQ(e.host.HasLine(guess), c.guessed) << c.why;
         EXPECT_TRUE(e.bytes == Joined({TtaHeader(c.samples), SeekTable(frames), Joined(frames)})) << c.why;
     }
 }
@@ -622,7 +627,7 @@ TEST(ExportTta, HeaderSeekTableThenTheFrames) {
 TEST(ExportTta, HeaderStrippedFramesAreWrittenWhole) {
     const ByteVec encodings = Master(kContentEncodings, {Master(kContentEncoding, {Master(kContentCompression,
                                                          {Uint(kContentCompAlgo, 3), Binary(kContentCompSettings, {0xA1, 0xB2})})})});
-    const ByteVec file = AudioFile("A_TTA1", {encodings, Audio(44100, 2, 16)},
+    const ByteVec file = AudioFile("A_TTA1", {encodings, Uint(kDefaultDuration, 1044897959), Audio(44100, 2, 16)},
                                    {Cluster(0, {SimpleBlock(1, 0, 0x80, Numbered(300, 1)), SimpleBlock(1, 1045, 0x80, Numbered(200, 2))})});
     Exported e;
     Export(file, ExportType::Tta, e);
