@@ -67,18 +67,24 @@ void OggStream::WritePage(std::vector<uint8_t>& out, uint8_t flags, int64_t gran
 void OggStream::WriteQueued(std::vector<uint8_t>& out, size_t count, bool endOfStream) {
     size_t bytes = 0;
     int64_t granule = kNoGranule;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = headValue_; i < headValue_ + count; ++i) {
         bytes += lacing_[i];
         if (lacing_[i] < 255) granule = granules_[i];  // a packet ends here
     }
     const uint8_t flags = static_cast<uint8_t>((continued_ ? 0x01 : 0) | (endOfStream ? 0x04 : 0));
-    WritePage(out, flags, granule, std::span<const uint8_t>(lacing_).first(count),
-              std::span<const uint8_t>(data_).first(bytes));
+    WritePage(out, flags, granule, std::span<const uint8_t>(lacing_).subspan(headValue_, count),
+              std::span<const uint8_t>(data_).subspan(headByte_, bytes));
     if (granule != kNoGranule) lastGranule_ = granule;
-    continued_ = lacing_[count - 1] == 255;
-    lacing_.erase(lacing_.begin(), lacing_.begin() + static_cast<std::ptrdiff_t>(count));
-    granules_.erase(granules_.begin(), granules_.begin() + static_cast<std::ptrdiff_t>(count));
-    data_.erase(data_.begin(), data_.begin() + static_cast<std::ptrdiff_t>(bytes));
+    continued_ = lacing_[headValue_ + count - 1] == 255;
+    headValue_ += count;
+    headByte_ += bytes;
+}
+
+void OggStream::DropWritten() {
+    lacing_.erase(lacing_.begin(), lacing_.begin() + static_cast<std::ptrdiff_t>(headValue_));
+    granules_.erase(granules_.begin(), granules_.begin() + static_cast<std::ptrdiff_t>(headValue_));
+    data_.erase(data_.begin(), data_.begin() + static_cast<std::ptrdiff_t>(headByte_));
+    headValue_ = headByte_ = 0;
 }
 
 void OggStream::PageOut(std::vector<uint8_t>& out, bool last) {
@@ -86,17 +92,18 @@ void OggStream::PageOut(std::vector<uint8_t>& out, bool last) {
         if (last) WritePage(out, 0x04, lastGranule_, {}, {});
         return;
     }
-    while (!lacing_.empty()) {
-        const size_t count = std::min(kMaxSegments, lacing_.size());
-        WriteQueued(out, count, last && count == lacing_.size());
+    while (headValue_ < lacing_.size()) {
+        const size_t count = std::min(kMaxSegments, lacing_.size() - headValue_);
+        WriteQueued(out, count, last && headValue_ + count == lacing_.size());
     }
+    DropWritten();
 }
 
 void OggStream::PageOutFull(std::vector<uint8_t>& out) {
     constexpr size_t kFill = 4096;
     constexpr int kPackets = 4;
     for (;;) {
-        const size_t most = std::min(kMaxSegments, lacing_.size());
+        const size_t most = std::min(kMaxSegments, lacing_.size() - headValue_);
         size_t count = 0, bytes = 0;
         int packets = 0, endedJustBefore = 0;
         bool full = false;
@@ -105,13 +112,14 @@ void OggStream::PageOutFull(std::vector<uint8_t>& out) {
                 full = true;
                 break;
             }
-            bytes += lacing_[count];
-            endedJustBefore = lacing_[count] < 255 ? ++packets : 0;
+            bytes += lacing_[headValue_ + count];
+            endedJustBefore = lacing_[headValue_ + count] < 255 ? ++packets : 0;
         }
         if (count == kMaxSegments) full = true;
-        if (!full) return;
+        if (!full) break;
         WriteQueued(out, count, false);
     }
+    DropWritten();
 }
 
 }  // namespace quillon

@@ -44,8 +44,10 @@ public:
     uint32_t pagesWritten() const { return sequence_; }
 
 private:
-    // Writes the first `count` queued lacing values and their bytes as one page.
+    // Writes the first `count` lacing values not yet written, and their bytes, as one page.
     void WriteQueued(std::vector<uint8_t>& out, size_t count, bool endOfStream);
+    // Removes what the pages took from the queue (once, after the pages of a call).
+    void DropWritten();
     void WritePage(std::vector<uint8_t>& out, uint8_t flags, int64_t granule, std::span<const uint8_t> lacing,
                    std::span<const uint8_t> data);
 
@@ -56,6 +58,8 @@ private:
     std::vector<uint8_t> lacing_;     // the queued lacing values
     std::vector<int64_t> granules_;   // per lacing value: the granule of the packet it ends, or kNoGranule
     std::vector<uint8_t> data_;       // the queued bytes
+    size_t headValue_ = 0;            // the first lacing value not yet on a page
+    size_t headByte_ = 0;             // and its first byte
 };
 
 }  // namespace quillon

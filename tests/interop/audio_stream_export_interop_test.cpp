@@ -78,7 +78,7 @@ const AudioCase kSameAsMkvextract[] = {
     {"mkvmerge_audio_forms.mkv", 7, "wv"},   {"ffmpeg_audio_forms.mkv", 1, "eac3"},
     {"ffmpeg_audio_forms.mkv", 2, "dts"},    {"ffmpeg_audio_forms.mkv", 3, "truehd"},
     {"ffmpeg_audio_forms.mkv", 4, "caf"},    {"ffmpeg_audio_forms.mkv", 5, "wv"},
-    {"ffmpeg_wav.mkv", 8, "eac3"},
+    {"ffmpeg_wav.mkv", 8, "eac3"},           {"mkvmerge_audio_forms.mkv", 10, "caf"},  // 5.1: a channel layout
 };
 
 TEST_F(AudioStreamExportInterop, StreamsAreWhatMkvextractWritesAndDecodeAsTheTrack) {

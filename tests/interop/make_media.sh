@@ -57,7 +57,8 @@
 #                              mapping family 1, DiscardPadding): tracks 1 to 7     audio export
 #   mkvmerge_audio_forms.mkv   mkvmerge from raw files made by ffmpeg: E-AC-3, DTS, TrueHD, MLP, ALAC
 #                              (from a .caf), WavPack stereo, WavPack 5.1, TTA (a sample-exact
-#                              timestamp scale, the last block's BlockDuration), Opus: tracks 1 to 9
+#                              timestamp scale, the last block's BlockDuration), Opus, ALAC 5.1:
+#                              tracks 1 to 10
 #
 # Tracks to add (track adding):
 #   ffmpeg_import.mkv          ffmpeg: H.264, AC-3; SimpleBlocks only, tracks 1, 2
@@ -400,6 +401,7 @@ six='pan=5.1|c0=c0|c1=0.8*c0|c2=0.6*c0|c3=0.2*c0|c4=0.5*c0|c5=0.4*c0'
   ff $(sine 500 48000 3) -ac 2 -c:a truehd -strict -2 "$work/f.thd"
   ff $(sine 530 48000 3) -ac 2 -c:a mlp -strict -2 "$work/f.mlp"
   ff $(sine 560 44100 3) -ac 2 -c:a alac "$work/f.caf"
+  ff $(sine 740 48000 3) -af "$six" -c:a alac "$work/f6.caf"
   ff $(sine 590 44100 3) -ac 2 -c:a wavpack "$work/f.wv"
   ff $(sine 620 48000 3) -af "$six" -c:a wavpack "$work/f6.wv"
   ff $(sine 650 44100 3) -ac 2 -c:a tta "$work/f.tta"
@@ -408,7 +410,7 @@ six='pan=5.1|c0=c0|c1=0.8*c0|c2=0.6*c0|c3=0.2*c0|c4=0.5*c0|c5=0.4*c0'
 }
 f=mkvmerge_audio_forms.mkv
 mkvmerge -q -o "$work/$f" "$work/f.eac3" "$work/f.dts" "$work/f.thd" "$work/f.mlp" "$work/f.caf" "$work/f.wv" \
-  "$work/f6.wv" "$work/f.tta" "$work/f.opus"
+  "$work/f6.wv" "$work/f.tta" "$work/f.opus" "$work/f6.caf"
 listing=$(info "$work/$f")
 for what in A_EAC3 A_DTS A_TRUEHD A_MLP A_ALAC A_WAVPACK4 A_TTA1 A_OPUS; do has "$listing" "Codec ID: $what" $f; done
 has "$listing" 'Block duration' $f
