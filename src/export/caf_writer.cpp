@@ -7,7 +7,7 @@
 namespace quillon {
 namespace {
 
-constexpr size_t kAlacConfigSize = 24;  // ALACSpecificConfig
+constexpr size_t kAlacConfigSize = 24;  // the ALAC configuration: frame length, depth, channels, rate ...
 constexpr uint64_t kHeldRoom = 16384;   // the first 'free' chunk's data: room for the packet table
 constexpr uint64_t kPaktFixed = 24;     // packets, valid frames, priming and remainder frames
 constexpr uint32_t kMaxAlacChannels = 8;
@@ -57,7 +57,7 @@ public:
         const std::vector<uint8_t>& config = track.codecPrivate;
         if (config.size() != kAlacConfigSize || Be32At(config, 0) == 0 || config[4] != 0 || config[9] == 0 ||
             config[9] > kMaxAlacChannels)
-            return Fail("CodecPrivate дорожки — не настройки ALAC (24 байта ALACSpecificConfig). Экспорт прерван.");
+            return Fail("CodecPrivate дорожки — не 24 байта настроек ALAC. Экспорт прерван.");
         config_ = config;
         framesPerPacket_ = Be32At(config, 0);
         channels_ = config[9];  // the decoder's count; the track's normally says the same
@@ -126,7 +126,7 @@ public:
             out.Overwrite(roomAt_, pakt.out);
         }
         Bytes size;
-        size.Be(bytes_ + 4, 8);  // the edit count is part of the chunk
+        size.Be(bytes_ + 4, 8);  // the edit count counts in the chunk's size
         out.Overwrite(dataAt_ + 4, size.out);
         return true;
     }

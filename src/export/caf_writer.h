@@ -2,7 +2,7 @@
 // lays it out: the file header; 'desc' (the track's sample rate, 'alac', the
 // frames per packet of the ALAC configuration, its channels); 'kuki', the
 // magic cookie as CAF wants it for ALAC: a 'frma' atom, the 'alac' atom
-// around the 24-byte ALACSpecificConfig of the CodecPrivate, for more than
+// around the 24-byte ALAC configuration of the CodecPrivate, for more than
 // two channels a channel layout info atom, and the terminator atom; for more
 // than two channels a 'chan' chunk; a 'free' chunk of 16384 bytes that holds
 // room for the packet table; then the 'data' chunk (edit count 1, then the

@@ -4,7 +4,7 @@
 // those of mkvextract but for the serial number and the OpusTags). Granule
 // positions count 48 kHz samples from the first packet's start, as the packets'
 // TOC bytes give their lengths: the decoder's pre-skip (the track's
-// CodecDelay) is part of them, and a block's DiscardPadding is taken off, so
+// CodecDelay) is counted in them, and a block's DiscardPadding is taken off, so
 // the last page's granule ends the sound where the Matroska track ends it.
 #pragma once
 

@@ -419,7 +419,7 @@ TEST(ExportCaf, ThePacketTableFitsTheHeldRoomOrFollowsTheData) {
 }
 
 TEST(ExportCaf, ACodecPrivateThatIsNotAnAlacConfigurationIsRefused) {
-    const std::string message = "CodecPrivate дорожки — не настройки ALAC (24 байта ALACSpecificConfig). Экспорт прерван.";
+    const std::string message = "CodecPrivate дорожки — не 24 байта настроек ALAC. Экспорт прерван.";
     ByteVec version1 = AlacConfig();
     version1[4] = 1;
     const struct {
