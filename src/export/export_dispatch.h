@@ -32,7 +32,9 @@ struct OfferedTypes {
 };
 // By the format tag of the first checked audio track: "mka", then "aac"
 // (AAC), "ac3" (AC-3), "mp3" (MP3), "ogg" (Vorbis), "flac" (FLAC), "wav (mp3)"
-// (MP3), "wav (pcm)" (AC-3, MP3, PCM). Nothing without a checked audio track.
+// (MP3), "wav (pcm)" (AC-3, MP3, PCM); codecs without a format tag by their
+// CodecID: "eac3", "dts", "truehd", "mlp", "opus", "caf" (ALAC), "wv"
+// (WavPack), "tta". Nothing without a checked audio track.
 OfferedTypes ActivateAudioTypes(const Document& doc);
 // By the CodecID of the first checked subtitle track: "mks", then "srt"
 // (S_TEXT/UTF8, S_TEXT/ASS, S_TEXT/SSA) and "ass" / "ssa" (S_TEXT/ASS,
@@ -45,9 +47,9 @@ OfferedTypes ActivateSubsTypes(const Document& doc);
 OfferedTypes ActivateVideoTypes(const Document& doc);
 
 // The form a track of this codec is exported to when nothing else is asked
-// for: its own stream format (AC-3, MP3, AAC, FLAC, Vorbis in Ogg, SRT,
-// ASS/SSA, the H.264, HEVC and IVF video streams); ExportType::None when it
-// has none.
+// for: its own stream format (AC-3, MP3, AAC, FLAC, Vorbis in Ogg, E-AC-3,
+// DTS, TrueHD, MLP, Ogg Opus, ALAC in CAF, WavPack, TTA, SRT, ASS/SSA, the
+// H.264, HEVC and IVF video streams); ExportType::None when it has none.
 ExportType NaturalExportType(std::string_view codecId, std::span<const uint8_t> codecPrivate);
 
 // The button caption of a type ("ac3", "wav (pcm)", "ass" or "ssa" ...).
