@@ -300,7 +300,7 @@ struct Chunk {
     ByteVec data;
 };
 
-// The chunks after the 8-byte file header; a data chunk of unknown size (-1) runs to the end.
+// The chunks after the 8-byte file header; every one, the data chunk too, has its size filled in.
 std::vector<Chunk> Chunks(const ByteVec& caf) {
     EXPECT_TRUE(Slice(caf, 0, 8) == Joined({Text("caff"), {0, 1, 0, 0}}));
     std::vector<Chunk> chunks;
