@@ -24,7 +24,9 @@ struct TypeName {
 };
 constexpr TypeName kTypeNames[] = {
     {"ac3", ExportType::Ac3}, {"mp3", ExportType::Mp3}, {"aac", ExportType::Aac}, {"ogg", ExportType::Ogg},
-    {"flac", ExportType::Flac}, {"wav", ExportType::WavPcm}, {"wav-mp3", ExportType::WavMp3}, {"srt", ExportType::Srt}, {"ass", ExportType::Ass}, {"ssa", ExportType::Ass},
+    {"flac", ExportType::Flac}, {"eac3", ExportType::Eac3}, {"dts", ExportType::Dts}, {"truehd", ExportType::TrueHd},
+    {"mlp", ExportType::Mlp}, {"opus", ExportType::Opus}, {"caf", ExportType::Caf}, {"wv", ExportType::WavPack},
+    {"tta", ExportType::Tta}, {"wav", ExportType::WavPcm}, {"wav-mp3", ExportType::WavMp3}, {"srt", ExportType::Srt}, {"ass", ExportType::Ass}, {"ssa", ExportType::Ass},
     {"h264", ExportType::H264}, {"hevc", ExportType::Hevc}, {"ivf", ExportType::Ivf}, {"ogv", ExportType::Theora}, {"sup", ExportType::Sup},
     {"vtt", ExportType::Vtt}, {"vobsub", ExportType::VobSub}, {"m2v", ExportType::M2v}, {"m4v", ExportType::M4v},
     {"mka", ExportType::Mka}, {"mks", ExportType::Mks},

@@ -105,29 +105,35 @@ const std::vector<Command>& Commands() {
          {"--track", "--set", "--delete", "--language", "-j", "--attach", "--replace-attachment", "--drop-attachment"},
          RunEdit,
          true},
-        {"export", "один трек в отдельный файл: ac3, mp3, aac, ogg, flac, wav, srt, ass/ssa, sup, vtt, vobsub, h264, hevc, ivf, m2v, m4v, mka, mks; или AVI",
+        {"export", "треки в отдельные файлы их форматов (один или несколько за одно чтение), главы, теги, Cues; или AVI",
          "quillon-cli export ВХОД --track N --as ТИП [-o ВЫХОД] [--overwrite]\r\n"
+         "quillon-cli export ВХОД --tracks N[,N...] [--as ТИП] [-o ПАПКА] [--overwrite]\r\n"
+         "quillon-cli export ВХОД --tracks N:ВЫХОД[,N:ВЫХОД...] [--as ТИП] [--overwrite]\r\n"
          "quillon-cli export ВХОД --as avi --tracks V[,A] [-o ВЫХОД] [--overwrite]\r\n"
          "quillon-cli export ВХОД [--chapters ФАЙЛ] [--chapters-ogm ФАЙЛ] [--tags ФАЙЛ] [--cues N:ФАЙЛ] [--timestamps N:ФАЙЛ]\r\n"
          "                        [--codec-private N:ФАЙЛ] [--attachments ПАПКА] [--overwrite]\r\n"
-         "Выгружает один трек в отдельный файл. Без -o имя выхода подбирается рядом с входом (фильм.001.ac3).\r\n"
+         "Выгружает трек в отдельный файл. Без -o имя выхода подбирается рядом с входом (фильм.001.ac3).\r\n"
          "  --track N    номер трека в исходном файле\r\n"
-         "  --as ТИП     ac3, mp3, flac: кадры трека как есть;  aac: AAC в ADTS;  ogg: Vorbis в Ogg;\r\n"
-         "               srt: титры SRT (из текстовых и ASS/SSA);  ass, ssa: титры ASS/SSA;\r\n"
+         "  --tracks N,N...  несколько треков за одно чтение файла, каждый в свой файл: в папку -o (по умолчанию\r\n"
+         "               рядом с входом) с именем фильм.trackN.расширение, или N:ВЫХОД; без --as каждый в свой формат\r\n"
+         "  --as ТИП     ac3, mp3, flac, eac3, dts, truehd, mlp: кадры трека как есть;  aac: AAC в ADTS;  ogg: Vorbis в Ogg;\r\n"
+         "               opus: Opus в Ogg;  caf: ALAC в CAF;  wv: WavPack;  tta: TTA\r\n"
          "               wav: звук, декодированный в 16-битный PCM (PCM-трек как есть);  wav-mp3: кадры MP3 в файле WAV\r\n"
+         "               srt: титры SRT (из текстовых и ASS/SSA);  ass, ssa: титры ASS/SSA;  vtt: титры WebVTT;\r\n"
+         "               sup: титры PGS в файле SUP;  vobsub: титры VobSub парой .idx + .sub\r\n"
          "               h264, hevc: видео H.264 или HEVC потоком Annex B (с наборами параметров из CodecPrivate)\r\n"
-         "               ivf: видео VP8, VP9 или AV1 в файле IVF;  sup: титры PGS в файле SUP\r\n"
+         "               ivf: видео VP8, VP9 или AV1 в файле IVF;  ogv: Theora в Ogg;  m2v: видео MPEG-1/2;  m4v: видео MPEG-4 Visual\r\n"
          "               mka, mks: файл Matroska с одним этим треком\r\n"
          "               auto: свой формат кодека трека (по CodecID)\r\n"
          "  --as avi --tracks V[,A]  файл AVI из видеотрека V (V_MS/VFW/FOURCC) и звукового A (MP3, AC-3, AAC) без перекодирования\r\n"
          "  --overwrite  заменить существующий файл без вопроса\r\n"
-         "Тип должен подходить треку: иначе выводится список подходящих.\r\n"
+         "Тип должен подходить треку: иначе выводится список подходящих. Сжатые треки (zlib, удалённые заголовки) распаковываются.\r\n"
          "Другие данные файла (можно несколько за одно чтение): --chapters ФАЙЛ.xml  главы в XML Matroska;\r\n"
          "  --chapters-ogm ФАЙЛ.txt  главы текстом OGM;  --tags ФАЙЛ.xml  теги в XML Matroska;\r\n"
          "  --cues N:ФАЙЛ  точки Cues трека N;  --timestamps N:ФАЙЛ  время кадров трека N (timestamp format v2);\r\n"
          "  --codec-private N:ФАЙЛ  CodecPrivate трека N как есть;  --attachments ПАПКА  все вложения в папку\r\n"
-         "Код возврата: 0 файл записан; 1 файл записан с предупреждениями (исходный файл повреждён, блоки\r\n"
-         "пропущены), не записан или запись остановлена; 2 ошибка вызова или открытия файла.",
+         "Код возврата: 0 файлы записаны; 1 записаны с предупреждениями (исходный файл повреждён, блоки\r\n"
+         "пропущены), не записаны или запись остановлена; 2 ошибка вызова или открытия файла.",
          {"--overwrite"},
          {"-o", "--track", "--as", "--tracks", "--chapters", "--chapters-ogm", "--tags", "--cues", "--timestamps",
           "--codec-private", "--attachments"},

@@ -1,4 +1,5 @@
-// AC-3 and MP3: the track's frames back to back, with no header of any kind.
+// AC-3, MP3, E-AC-3, DTS and TrueHD/MLP: the track's frames back to back,
+// with no header of any kind.
 #pragma once
 
 #include <memory>

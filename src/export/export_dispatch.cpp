@@ -6,9 +6,11 @@
 #include "export/annexb_writer.h"
 #include "export/ass_writer.h"
 #include "export/audio_stream_writer.h"
+#include "export/caf_writer.h"
 #include "export/flac_writer.h"
 #include "export/ivf_writer.h"
 #include "export/ogg_writer.h"
+#include "export/opus_writer.h"
 #include "export/srt_writer.h"
 #include "export/sup_writer.h"
 #include "export/theora_writer.h"
@@ -18,7 +20,9 @@
 #include "export/m4v_writer.h"
 #include "export/audio_decoder.h"
 #include "export/track_queries.h"
+#include "export/tta_writer.h"
 #include "export/wav_export.h"
+#include "export/wavpack_writer.h"
 #include "reader/element_queries.h"
 
 namespace quillon {
@@ -39,6 +43,14 @@ constexpr TypeRow kTypes[] = {
     {ExportType::Aac, "aac", ".aac", TrackKind::Audio, SaveADTS, MakeAdtsWriter},
     {ExportType::Ogg, "ogg", ".ogg", TrackKind::Audio, SaveOGG, MakeOggWriter},
     {ExportType::Flac, "flac", ".flac", TrackKind::Audio, SaveFLAC, MakeFlacWriter},
+    {ExportType::Eac3, "eac3", ".eac3", TrackKind::Audio, SaveAudioStream, MakeAudioStreamWriter},
+    {ExportType::Dts, "dts", ".dts", TrackKind::Audio, SaveAudioStream, MakeAudioStreamWriter},
+    {ExportType::TrueHd, "truehd", ".thd", TrackKind::Audio, SaveAudioStream, MakeAudioStreamWriter},
+    {ExportType::Mlp, "mlp", ".mlp", TrackKind::Audio, SaveAudioStream, MakeAudioStreamWriter},
+    {ExportType::Opus, "opus", ".opus", TrackKind::Audio, SaveOpus, MakeOpusWriter},
+    {ExportType::Caf, "caf", ".caf", TrackKind::Audio, SaveCAF, MakeCafWriter},
+    {ExportType::WavPack, "wv", ".wv", TrackKind::Audio, SaveWavPack, MakeWavPackWriter},
+    {ExportType::Tta, "tta", ".tta", TrackKind::Audio, SaveTTA, MakeTtaWriter},
     {ExportType::Mp3, "mp3", ".mp3", TrackKind::Audio, SaveAudioStream, MakeAudioStreamWriter},
     {ExportType::WavMp3, "wav (mp3)", ".wav", TrackKind::Audio, Sound2MP3WAV, MakeMp3WavWriter},
     {ExportType::WavPcm, "wav (pcm)", ".wav", TrackKind::Audio, Sound2WAV, MakePcmWavWriter},
@@ -83,10 +95,12 @@ const std::vector<AudioOffer>& AudioOffers() {
 }
 
 // The natural form of each codec; a CodecID ending in "/" stands for every
-// CodecID it begins (the AAC profiles).
+// CodecID it begins (the AAC profiles). An audio codec with no format tag of
+// its own has its type button offered by this row (`offered`).
 struct CodecForm {
     std::string_view codecId;
     ExportType type;
+    bool offered = false;
 };
 constexpr CodecForm kCodecForms[] = {
     {"A_AC3", ExportType::Ac3},
@@ -95,6 +109,14 @@ constexpr CodecForm kCodecForms[] = {
     {"A_AAC/", ExportType::Aac},
     {"A_FLAC", ExportType::Flac},
     {"A_VORBIS", ExportType::Ogg},
+    {"A_EAC3", ExportType::Eac3, true},
+    {"A_DTS", ExportType::Dts, true},
+    {"A_TRUEHD", ExportType::TrueHd, true},
+    {"A_MLP", ExportType::Mlp, true},
+    {"A_OPUS", ExportType::Opus, true},
+    {"A_ALAC", ExportType::Caf, true},
+    {"A_WAVPACK4", ExportType::WavPack, true},
+    {"A_TTA1", ExportType::Tta, true},
     {"S_TEXT/UTF8", ExportType::Srt},
     {"S_TEXT/ASS", ExportType::Ass},
     {"S_TEXT/SSA", ExportType::Ass},
@@ -149,6 +171,9 @@ OfferedTypes ActivateAudioTypes(const Document& doc, bool askDecoders) {
     for (const AudioOffer& offer : AudioOffers())
         if (offer.formatTag == doc.tatra[index].formatTag)
             offered.types.insert(offered.types.end(), offer.types.begin(), offer.types.end());
+    const std::string codec = TrackCodecId(doc.lista, doc.tatra[index].numberText);
+    for (const CodecForm& form : kCodecForms)
+        if (form.offered && form.codecId == codec) offered.types.push_back(form.type);
     // Every codec a decoder of the build takes can become PCM too.
     if (askDecoders && !offered.Offers(ExportType::WavPcm) && doc.tatra[index].entryIndex < doc.lista.size()) {
         const std::string& number = doc.tatra[index].numberText;

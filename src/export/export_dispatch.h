@@ -33,7 +33,9 @@ struct OfferedTypes {
 };
 // By the format tag of the first checked audio track: "mka", then "aac"
 // (AAC), "ac3" (AC-3), "mp3" (MP3), "ogg" (Vorbis), "flac" (FLAC), "wav (mp3)"
-// (MP3), "wav (pcm)" (AC-3, MP3, PCM). Nothing without a checked audio track.
+// (MP3), "wav (pcm)" (AC-3, MP3, PCM); codecs without a format tag by their
+// CodecID: "eac3", "dts", "truehd", "mlp", "opus", "caf" (ALAC), "wv"
+// (WavPack), "tta". Nothing without a checked audio track.
 // Without `askDecoders` the FFmpeg decoders are not asked (and their
 // libraries not loaded) whether the codec can become PCM: for a caller that
 // only wants to know whether a type other than "wav (pcm)" is offered.
@@ -50,8 +52,9 @@ OfferedTypes ActivateSubsTypes(const Document& doc);
 OfferedTypes ActivateVideoTypes(const Document& doc);
 
 // The form a track of this codec is exported to when nothing else is asked
-// for: its own stream format (AC-3, MP3, AAC, FLAC, Vorbis in Ogg, SRT,
-// ASS/SSA, PGS, WebVTT, VobSub, the H.264, HEVC, IVF, MPEG-1/2 and MPEG-4
+// for: its own stream format (AC-3, MP3, AAC, FLAC, Vorbis in Ogg, E-AC-3,
+// DTS, TrueHD, MLP, Ogg Opus, ALAC in CAF, WavPack, TTA, SRT, ASS/SSA, PGS,
+// WebVTT, VobSub, the H.264, HEVC, IVF, Theora in Ogg, MPEG-1/2 and MPEG-4
 // Visual video streams; a VfW track by the FourCC in its CodecPrivate);
 // ExportType::None when it has none.
 ExportType NaturalExportType(std::string_view codecId, std::span<const uint8_t> codecPrivate);

@@ -40,7 +40,9 @@ void AppendOggLacing(uint32_t packetSize, std::vector<uint8_t>& lacing) {
 }
 
 void OggStream::AddPacket(std::span<const uint8_t> packet, int64_t endGranule) {
-    packets_.push_back(Queued{data_.size(), static_cast<uint32_t>(packet.size()), endGranule});
+    AppendOggLacing(static_cast<uint32_t>(packet.size()), lacing_);
+    granules_.resize(lacing_.size(), kNoGranule);
+    granules_.back() = endGranule;  // the value below 255 that ends the packet
     data_.insert(data_.end(), packet.begin(), packet.end());
 }
 
@@ -62,39 +64,62 @@ void OggStream::WritePage(std::vector<uint8_t>& out, uint8_t flags, int64_t gran
     for (int i = 0; i < 4; ++i) out[start + 22 + i] = static_cast<uint8_t>(crc >> (8 * i));
 }
 
+void OggStream::WriteQueued(std::vector<uint8_t>& out, size_t count, bool endOfStream) {
+    size_t bytes = 0;
+    int64_t granule = kNoGranule;
+    for (size_t i = headValue_; i < headValue_ + count; ++i) {
+        bytes += lacing_[i];
+        if (lacing_[i] < 255) granule = granules_[i];  // a packet ends here
+    }
+    const uint8_t flags = static_cast<uint8_t>((continued_ ? 0x01 : 0) | (endOfStream ? 0x04 : 0));
+    WritePage(out, flags, granule, std::span<const uint8_t>(lacing_).subspan(headValue_, count),
+              std::span<const uint8_t>(data_).subspan(headByte_, bytes));
+    if (granule != kNoGranule) lastGranule_ = granule;
+    continued_ = lacing_[headValue_ + count - 1] == 255;
+    headValue_ += count;
+    headByte_ += bytes;
+}
+
+void OggStream::DropWritten() {
+    lacing_.erase(lacing_.begin(), lacing_.begin() + static_cast<std::ptrdiff_t>(headValue_));
+    granules_.erase(granules_.begin(), granules_.begin() + static_cast<std::ptrdiff_t>(headValue_));
+    data_.erase(data_.begin(), data_.begin() + static_cast<std::ptrdiff_t>(headByte_));
+    headValue_ = headByte_ = 0;
+}
+
 void OggStream::PageOut(std::vector<uint8_t>& out, bool last) {
-    if (packets_.empty()) {
+    if (lacing_.empty()) {
         if (last) WritePage(out, 0x04, lastGranule_, {}, {});
         return;
     }
-    // Every lacing value with the packet it belongs to.
-    std::vector<uint8_t> lacing;
-    std::vector<size_t> owner;
-    for (size_t p = 0; p < packets_.size(); ++p) {
-        AppendOggLacing(packets_[p].size, lacing);
-        owner.resize(lacing.size(), p);
+    while (headValue_ < lacing_.size()) {
+        const size_t count = std::min(kMaxSegments, lacing_.size() - headValue_);
+        WriteQueued(out, count, last && headValue_ + count == lacing_.size());
     }
-    size_t at = 0, dataAt = 0;
-    bool continued = false;
-    while (at < lacing.size()) {
-        const size_t count = std::min(kMaxSegments, lacing.size() - at);
-        size_t bytes = 0;
-        int64_t granule = kNoGranule;
-        for (size_t i = at; i < at + count; ++i) {
-            bytes += lacing[i];
-            if (lacing[i] < 255) granule = packets_[owner[i]].endGranule;  // a packet ends here
+    DropWritten();
+}
+
+void OggStream::PageOutFull(std::vector<uint8_t>& out) {
+    constexpr size_t kFill = 4096;
+    constexpr int kPackets = 4;
+    for (;;) {
+        const size_t most = std::min(kMaxSegments, lacing_.size() - headValue_);
+        size_t count = 0, bytes = 0;
+        int packets = 0, endedJustBefore = 0;
+        bool full = false;
+        for (; count < most; ++count) {
+            if (bytes > kFill && endedJustBefore >= kPackets) {
+                full = true;
+                break;
+            }
+            bytes += lacing_[headValue_ + count];
+            endedJustBefore = lacing_[headValue_ + count] < 255 ? ++packets : 0;
         }
-        const bool final = at + count == lacing.size();
-        const uint8_t flags = static_cast<uint8_t>((continued ? 0x01 : 0) | (final && last ? 0x04 : 0));
-        WritePage(out, flags, granule, std::span<const uint8_t>(lacing).subspan(at, count),
-                  std::span<const uint8_t>(data_).subspan(dataAt, bytes));
-        if (granule != kNoGranule) lastGranule_ = granule;
-        continued = lacing[at + count - 1] == 255;
-        at += count;
-        dataAt += bytes;
+        if (count == kMaxSegments) full = true;
+        if (!full) break;
+        WriteQueued(out, count, false);
     }
-    packets_.clear();
-    data_.clear();
+    DropWritten();
 }
 
 }  // namespace quillon

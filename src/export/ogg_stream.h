@@ -33,23 +33,33 @@ public:
     // `last`, an empty end-of-stream page is written.
     void PageOut(std::vector<uint8_t>& out, bool last = false);
 
+    // Writes only the pages that are full and keeps the rest queued, the way
+    // libogg's ogg_stream_pageout fills pages: a page closes at the first
+    // packet end after at least four packets and more than 4096 bytes, when
+    // more of the stream follows it, or at 255 lacing values. A stream paged
+    // this way after every packet, and by PageOut at its end, has the pages
+    // of one written with libogg.
+    void PageOutFull(std::vector<uint8_t>& out);
+
     uint32_t pagesWritten() const { return sequence_; }
 
 private:
+    // Writes the first `count` lacing values not yet written, and their bytes, as one page.
+    void WriteQueued(std::vector<uint8_t>& out, size_t count, bool endOfStream);
+    // Removes what the pages took from the queue (once, after the pages of a call).
+    void DropWritten();
     void WritePage(std::vector<uint8_t>& out, uint8_t flags, int64_t granule, std::span<const uint8_t> lacing,
                    std::span<const uint8_t> data);
-
-    struct Queued {
-        size_t offset;
-        uint32_t size;
-        int64_t endGranule;
-    };
 
     uint32_t serial_;
     uint32_t sequence_ = 0;
     int64_t lastGranule_ = 0;
-    std::vector<uint8_t> data_;
-    std::vector<Queued> packets_;
+    bool continued_ = false;          // the next page opens inside a packet
+    std::vector<uint8_t> lacing_;     // the queued lacing values
+    std::vector<int64_t> granules_;   // per lacing value: the granule of the packet it ends, or kNoGranule
+    std::vector<uint8_t> data_;       // the queued bytes
+    size_t headValue_ = 0;            // the first lacing value not yet on a page
+    size_t headByte_ = 0;             // and its first byte
 };
 
 }  // namespace quillon

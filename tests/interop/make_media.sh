@@ -52,6 +52,13 @@
 #                                                                            export
 #   cyrillic.srt big.srt script.ass script.ssa
 #                              the subtitle files fed to mkvmerge, kept to compare with
+#   ffmpeg_audio_forms.mkv     ffmpeg: E-AC-3 5.1, DTS, TrueHD, ALAC, WavPack 5.1 (several WavPack
+#                              blocks in a frame), TTA (no durations at all), Opus 5.1 (channel
+#                              mapping family 1, DiscardPadding): tracks 1 to 7     audio export
+#   mkvmerge_audio_forms.mkv   mkvmerge from raw files made by ffmpeg: E-AC-3, DTS, TrueHD, MLP, ALAC
+#                              (from a .caf), WavPack stereo, WavPack 5.1, TTA (a sample-exact
+#                              timestamp scale, the last block's BlockDuration), Opus, ALAC 5.1:
+#                              tracks 1 to 10
 #
 # Tracks to add (track adding):
 #   ffmpeg_import.mkv          ffmpeg: H.264, AC-3; SimpleBlocks only, tracks 1, 2
@@ -397,6 +404,37 @@ ff -i "$work/e.ac3" -i "$work/e.m4a" -i "$work/e.flac" -i "$work/e.ogg" -i "$wor
 mkvmerge -q -o "$work/mkvmerge_subtitles.mkv" "$work/e.ogg" "$work/cyrillic.srt" "$work/script.ass" \
   "$work/big.srt" "$work/script.ssa"
 has "$(info "$work/mkvmerge_subtitles.mkv")" 'Codec ID: S_TEXT/SSA' mkvmerge_subtitles.mkv
+
+# Audio in the forms of its own codecs: a few seconds of tone each, in 5.1
+# where the codec's tracks are often so.
+sine() { echo "-f lavfi -i sine=frequency=$1:sample_rate=$2 -t $3"; }
+six='pan=5.1|c0=c0|c1=0.8*c0|c2=0.6*c0|c3=0.2*c0|c4=0.5*c0|c5=0.4*c0'
+# shellcheck disable=SC2046 # the words of sine are the arguments
+{
+  ff $(sine 440 48000 3) -af "$six" -c:a eac3 -b:a 192k "$work/f.eac3"
+  ff $(sine 470 48000 3) -ac 2 -c:a dca -strict -2 "$work/f.dts"
+  ff $(sine 500 48000 3) -ac 2 -c:a truehd -strict -2 "$work/f.thd"
+  ff $(sine 530 48000 3) -ac 2 -c:a mlp -strict -2 "$work/f.mlp"
+  ff $(sine 560 44100 3) -ac 2 -c:a alac "$work/f.caf"
+  ff $(sine 740 48000 3) -af "$six" -c:a alac "$work/f6.caf"
+  ff $(sine 590 44100 3) -ac 2 -c:a wavpack "$work/f.wv"
+  ff $(sine 620 48000 3) -af "$six" -c:a wavpack "$work/f6.wv"
+  ff $(sine 650 44100 3) -ac 2 -c:a tta "$work/f.tta"
+  ff $(sine 680 48000 3) -ac 2 -c:a libopus -b:a 64k "$work/f.opus"
+  ff $(sine 710 48000 3) -af "$six" -c:a libopus -b:a 128k "$work/f6.opus"
+}
+f=mkvmerge_audio_forms.mkv
+mkvmerge -q -o "$work/$f" "$work/f.eac3" "$work/f.dts" "$work/f.thd" "$work/f.mlp" "$work/f.caf" "$work/f.wv" \
+  "$work/f6.wv" "$work/f.tta" "$work/f.opus" "$work/f6.caf"
+listing=$(info "$work/$f")
+for what in A_EAC3 A_DTS A_TRUEHD A_MLP A_ALAC A_WAVPACK4 A_TTA1 A_OPUS; do has "$listing" "Codec ID: $what" $f; done
+has "$listing" 'Block duration' $f
+f=ffmpeg_audio_forms.mkv
+ff -i "$work/f.eac3" -i "$work/f.dts" -i "$work/f.thd" -i "$work/f.caf" -i "$work/f6.wv" -i "$work/f.tta" \
+  -i "$work/f6.opus" -map 0 -map 1 -map 2 -map 3 -map 4 -map 5 -map 6 -c copy -strict -2 "$work/$f"
+listing=$(info "$work/$f")
+for what in A_EAC3 A_DTS A_TRUEHD A_ALAC A_WAVPACK4 A_TTA1 A_OPUS 'Discard padding'; do has "$listing" "$what" $f; done
+grep -q 'Default duration' <<<"$listing" && fail "$f: a DefaultDuration"
 
 # ------------------------------------------------------------- tracks to add
 
@@ -868,7 +906,7 @@ for f in ffmpeg_theora.mkv mkvmerge_theora.mkv; do mv "$work/$f" "$dir/$f"; done
 
 for f in ffmpeg_h264_aac_srt.mkv mkvmerge_h264_ac3_srt.mkv mkvmerge_h264_aac_srt.mkv mkvmerge_tags.mkv mkvmerge_groups.mkv \
   mkvmerge_mp3_ac3.mkv mkvmerge_vorbis.mkv mkvmerge_attach_chap.mkv ffmpeg_vp9_opus.mkv ffmpeg_pipe.mkv \
-  ffmpeg_live.mkv mkvmerge_audio.mkv ffmpeg_audio_subs.mkv mkvmerge_subtitles.mkv \
+  ffmpeg_live.mkv mkvmerge_audio.mkv ffmpeg_audio_subs.mkv mkvmerge_subtitles.mkv ffmpeg_audio_forms.mkv mkvmerge_audio_forms.mkv \
   cyrillic.srt big.srt script.ass script.ssa ffmpeg_import.mkv mkvmerge_import.mkv mkvmerge_groups_500us.mkv \
   lf.srt bom.srt utf16.srt cp1251.srt mpeg1_cbr.mp3 mpeg1_vbr_id3.mp3 mpeg2_22k_id3.mp3 mpeg2_24k_vbr.mp3 \
   mpeg25_8k.mp3 mpeg1_xing.mp3 layer2.mp3 mkvmerge_mpeg4_asp.mkv mkvmerge_timeline.mkv mkvmerge_timeline_groups.mkv \

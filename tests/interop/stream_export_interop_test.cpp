@@ -152,9 +152,9 @@ TEST_F(StreamExportInterop, AutoPicksTheCodecsOwnForm) {
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find(chosen.string()), std::string::npos) << run.out;
     EXPECT_TRUE(fs::exists(chosen));
-    const auto none = Quillon("export " + Quoted(Media("ffmpeg_vp9_opus.mkv").string()) + " --track 3 --as auto --lang eng");
+    const auto none = Quillon("export " + Quoted(Media("ffmpeg_wav.mkv").string()) + " --track 3 --as auto --lang eng");
     EXPECT_EQ(none.status, 2);
-    EXPECT_NE(none.err.find("the track's codec has no format of its own to export to: A_OPUS"), std::string::npos) << none.err;
+    EXPECT_NE(none.err.find("the track's codec has no format of its own to export to: A_PCM/INT/BIG"), std::string::npos) << none.err;
 }
 
 // mkvmerge compresses a WebVTT track's BlockAdditions (its cue settings) with

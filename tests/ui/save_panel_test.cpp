@@ -72,7 +72,7 @@ TEST_F(SavePanelTest, ExportOffersTypesByTheCheckedTracks) {
         {"one AC-3 track", SamplePath(), {2}, ".mka", true, false, {"mka", "ac3", "wav (pcm)"}},
         {"one SRT track", SamplePath(), {3}, ".mks", false, true, {"mks", "srt"}},
         {"one ASS track", FfmpegSamplePath(), {3}, ".mks", false, true, {"mks", "srt", "ass"}},
-        {"one Opus track: Matroska or decoded", FfmpegSamplePath(), {2}, ".mka", true, false, {"mka", "wav (pcm)"}},
+        {"one Opus track: Matroska, decoded or Ogg Opus", FfmpegSamplePath(), {2}, ".mka", true, false, {"mka", "wav (pcm)", "opus"}},
         {"one H.264 track: Matroska or its stream", SamplePath(), {1}, ".mkv", false, false, {"mkv", "h264"}, true},
         {"one VP9 track: Matroska or IVF", FfmpegSamplePath(), {1}, ".mkv", false, false, {"mkv", "ivf"}, true},
     };

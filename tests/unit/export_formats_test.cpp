@@ -333,7 +333,7 @@ TEST(ExportTypes, EachCodecOffersItsButtons) {
         {2, "A_PCM/INT/LIT", {"mka", "wav (pcm)"}},
         {2, "A_AAC", {"mka", "aac", "wav (pcm)"}},
         {2, "A_AAC/MPEG4/LC", {"mka", "wav (pcm)"}},  // every codec a decoder takes becomes PCM
-        {2, "A_DTS", {"mka", "wav (pcm)"}},
+        {2, "A_DTS", {"mka", "dts", "wav (pcm)"}},
         {2, "A_REAL/COOK", {"mka"}},
         {2, "A_VORBIS", {"mka", "ogg", "wav (pcm)"}},
         {2, "A_FLAC", {"mka", "flac", "wav (pcm)"}},

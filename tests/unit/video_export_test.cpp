@@ -273,7 +273,7 @@ TEST(ExportTypes, EachCodecHasItsNaturalForm) {
         {"A_FLAC", {}, ExportType::Flac},         {"A_VORBIS", {}, ExportType::Ogg},
         {"S_TEXT/UTF8", {}, ExportType::Srt},     {"S_TEXT/ASS", {}, ExportType::Ass},
         {"S_TEXT/SSA", {}, ExportType::Ass},      {"V_MPEG4/ISO/AVC", {}, ExportType::H264},
-        {"V_MPEGH/ISO/HEVC", {}, ExportType::Hevc}, {"A_DTS", {}, ExportType::None},
+        {"V_MPEGH/ISO/HEVC", {}, ExportType::Hevc}, {"A_REAL/COOK", {}, ExportType::None},
         {"V_VP8", {}, ExportType::Ivf},           {"V_VP9", {}, ExportType::Ivf},
         {"V_AV1", {}, ExportType::Ivf},
         {"V_MS/VFW/FOURCC", h263, ExportType::None}, {"V_MS/VFW/FOURCC", {1, 2}, ExportType::None},
