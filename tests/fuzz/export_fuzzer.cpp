@@ -1,9 +1,12 @@
-// Fuzz target: every export type each track offers, and the AVI conversion,
-// on whatever the full scan can read. No export may crash, hang, or write much more than the
-// source holds (decoded WAV aside).
+// Fuzz target: every export type each track offers, every track in its own
+// form in one walk, and the AVI conversion, on whatever the full scan can
+// read. No export may crash, hang, or write much more than the source holds
+// (decoded WAV and frames inflated from zlib aside).
 #include <cstdint>
 
 #include "export/export_dispatch.h"
+#include "export/frame_decoding.h"
+#include "export/track_queries.h"
 #include "fuzz_support.h"
 #include "reader/open_file.h"
 #include "save/save_command.h"
@@ -20,7 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t k = 0; k < doc.tatra.size(); ++k) doc.tatra[k].selectMark = k == t ? "y" : "";
         const OfferedTypes offered = doc.tatra[t].typeText == "AUDIO"       ? ActivateAudioTypes(doc)
                                      : doc.tatra[t].typeText == "SUBTITLES" ? ActivateSubsTypes(doc)
+                                     : doc.tatra[t].typeText == "VIDEO"     ? ActivateVideoTypes(doc)
                                                                             : OfferedTypes{};
+        FrameDecoding decoding;
+        const bool inflates = ReadFrameDecoding(doc.lista, doc.tatra[t].numberText, decoding) && !decoding.Plain() &&
+                              !decoding.PrefixOnly();
         for (const ExportType type : offered.types) {
             SaveRequest request;
             request.job = ExportJob(type, offered.assCaption, {});
@@ -30,13 +37,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (outcome != SaveOutcome::Written && outcome != SaveOutcome::WrittenWithWarnings) continue;
             // Decoded sound is many times its compressed frames (a FLAC frame
             // of a few bytes can stand for 64k silent samples): no bound here.
-            if (type == ExportType::WavPcm) continue;
+            if (type == ExportType::WavPcm || inflates) continue;
             const uint64_t written = fuzz::FileSize(request.outputPath);
             if (written > fuzz::OutputLimit(size))
                 fuzz::Finding(ExportCaption(type) + " of a " + std::to_string(size) + "-byte source wrote " +
                               std::to_string(written) + " bytes");
         }
     }
+
+    // Every track with a form of its own, in one walk.
+    std::vector<TrackExportPlan> plans;
+    for (size_t t = 0; t < doc.tatra.size() && t < 8; ++t) {
+        const std::string& number = doc.tatra[t].numberText;
+        const ExportType type = NaturalExportType(TrackCodecId(doc.lista, number), TrackCodecPrivate(doc, number));
+        if (const TrackWriterMaker make = FindTrackWriterMaker(type))
+            plans.push_back({number, make, input.Output(".track" + std::to_string(t) + ExportExtension(type))});
+    }
+    for (Track& t : doc.tatra) t.selectMark = "y";
+    if (!plans.empty()) RunTracksExport(doc, host, plans, true);
 
     // The AVI conversion of the first video track with the first audio track.
     int video = -1, audio = -1;
