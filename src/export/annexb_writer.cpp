@@ -14,12 +14,10 @@ constexpr uint8_t kShortStartCode[] = {0, 0, 1};
 class AnnexBWriter : public TrackWriter {
 public:
     bool Block(const WalkBlock& block, ExportSink& out) override {
-        size_t at = 0;
-        for (uint32_t size : block.frameSizes) {
-            if (!SplitNalUnits(block.data.subspan(at, size), config_.lengthSize, units_)) ++damagedFrames_;
+        ForEachFrame(block, [&](std::span<const uint8_t> frame) {
+            if (!SplitNalUnits(frame, config_.lengthSize, units_)) ++damagedFrames_;
             Frame(block.keyframe, out);
-            at += size;
-        }
+        });
         return true;
     }
     void Report(Host& host) const override {

@@ -34,6 +34,16 @@ struct WalkBlock {
     bool additionLost = false;             // the group has one, but it is damaged or cannot be read
 };
 
+// Calls `take` with each frame of a block whose bytes the walk read, in order.
+template <class Take>
+void ForEachFrame(const WalkBlock& block, Take&& take) {
+    size_t at = 0;
+    for (uint32_t size : block.frameSizes) {
+        take(block.data.subspan(at, size));
+        at += size;
+    }
+}
+
 enum class WalkStatus {
     Block,    // `block` holds the next block of the track
     End,      // no more blocks

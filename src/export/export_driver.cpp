@@ -159,7 +159,7 @@ WalkStatus WalkTracks(Document& doc, Host& host, std::vector<TrackOutput*>& outp
     for (TrackOutput* o : outputs) anyWantsBytes = anyWantsBytes || o->writer->WantsBytes();
     for (TrackOutput* o : outputs) {
         walk.SetFrameDecoding(o->track, o->decoding);
-        walk.SetBytesWanted(o->track, anyWantsBytes);
+        walk.SetBytesWanted(o->track, o->writer->WantsBytes() || (anyWantsBytes && o->writer->TakesBytesAlong()));
     }
     WalkBlock block;
     WalkStatus status;

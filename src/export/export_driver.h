@@ -63,6 +63,10 @@ public:
     // False for a writer that copies the frames as they are: the walk then
     // reads nothing of them, and the writer passes their place on (PutRange).
     virtual bool WantsBytes() const { return true; }
+    // False for a writer that keeps the frames' places until its end (it
+    // would hold bytes handed over in memory): the walk gives it bytes only
+    // where it must (decoded frames).
+    virtual bool TakesBytesAlong() const { return true; }
     // A format kept in two files (VobSub: the .sub the blocks go to, the
     // .idx beside it): where the blocks go for the output the user named,
     // and the name and bytes of the second file, written once the first is

@@ -63,11 +63,7 @@ public:
     bool Block(const WalkBlock& block, ExportSink& out) override {
         const int64_t nanoseconds = static_cast<int64_t>(static_cast<__int128>(block.timecode) * timecodeScale_);
         const uint64_t time = IvfTimestamp(nanoseconds, base_);
-        size_t at = 0;
-        for (uint32_t size : block.frameSizes) {
-            Frame(block.data.subspan(at, size), time, out);
-            at += size;
-        }
+        ForEachFrame(block, [&](std::span<const uint8_t> frame) { Frame(frame, time, out); });
         return true;
     }
     bool Finish(ExportSink& out) override {

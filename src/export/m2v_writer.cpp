@@ -24,15 +24,12 @@ public:
         return true;
     }
     bool Block(const WalkBlock& block, ExportSink& out) override {
-        size_t at = 0;
-        for (uint32_t size : block.frameSizes) {
-            const std::span<const uint8_t> frame = block.data.subspan(at, size);
-            at += size;
+        ForEachFrame(block, [&](std::span<const uint8_t> frame) {
             // Without a sequence header from the CodecPrivate none is put in:
             // the stream then is what the frames make of it.
             if (block.keyframe && !sequence_.empty() && !TakeSequenceHeader(frame)) out.Put(sequence_);
             out.Put(frame);
-        }
+        });
         return true;
     }
 

@@ -51,14 +51,11 @@ public:
         return true;
     }
     bool Block(const WalkBlock& block, ExportSink& out) override {
-        size_t at = 0;
-        for (uint32_t size : block.frameSizes) {
-            const std::span<const uint8_t> frame = block.data.subspan(at, size);
-            at += size;
+        ForEachFrame(block, [&](std::span<const uint8_t> frame) {
             if (first_ && !config_.empty() && !HasVolHeader(frame)) out.Put(config_);
             first_ = false;
             out.Put(frame);
-        }
+        });
         return true;
     }
 

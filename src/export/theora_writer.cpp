@@ -32,10 +32,7 @@ public:
         return true;
     }
     bool Block(const WalkBlock& block, ExportSink& out) override {
-        size_t at = 0;
-        for (uint32_t size : block.frameSizes) {
-            const std::span<const uint8_t> frame = block.data.subspan(at, size);
-            at += size;
+        ForEachFrame(block, [&](std::span<const uint8_t> frame) {
             // A frame's first bit is 0; its second tells an intra frame.
             const bool intra = !frame.empty() && (frame[0] & 0xC0) == 0x00;
             ++frame_;
@@ -45,7 +42,7 @@ public:
             pendingFrame_.assign(frame.begin(), frame.end());
             pendingGranule_ = granule;
             pending_ = true;
-        }
+        });
         return true;
     }
     bool Finish(ExportSink& out) override {

@@ -28,6 +28,7 @@ public:
     }
 
     bool WantsBytes() const override { return false; }
+    bool TakesBytesAlong() const override { return false; }
 
     // The frames are only noted here: where they lie in the source, or,
     // when the walk had to hand over their bytes, the bytes themselves.

@@ -35,11 +35,7 @@ public:
     }
 
     bool Block(const WalkBlock& block, ExportSink& out) override {
-        size_t at = 0;
-        for (uint32_t size : block.frameSizes) {
-            Frame(block.data.subspan(at, size), out);
-            at += size;
-        }
+        ForEachFrame(block, [&](std::span<const uint8_t> frame) { Frame(frame, out); });
         return true;
     }
 

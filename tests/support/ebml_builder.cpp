@@ -158,4 +158,15 @@ TempFile::TempFile(const ByteVec& bytes, const std::string& suffix) {
 
 TempFile::~TempFile() { std::remove(path_.c_str()); }
 
+ByteVec XiphLaced(const std::vector<ByteVec>& frames) {
+    ByteVec out = {static_cast<uint8_t>(frames.size() - 1)};
+    for (size_t k = 0; k + 1 < frames.size(); ++k) {
+        size_t size = frames[k].size();
+        for (; size >= 255; size -= 255) out.push_back(255);
+        out.push_back(static_cast<uint8_t>(size));
+    }
+    for (const ByteVec& f : frames) out.insert(out.end(), f.begin(), f.end());
+    return out;
+}
+
 }  // namespace quillon::test

@@ -31,6 +31,9 @@ ByteVec Binary(uint32_t id, const ByteVec& bytes);
 // header and frames, as given).
 ByteVec BlockPayload(uint64_t track, int16_t timecode, uint8_t flags, const ByteVec& rest);
 ByteVec SimpleBlock(uint64_t track, int16_t timecode, uint8_t flags, const ByteVec& rest);
+// Xiph lacing of the frames: count - 1, the sizes of all but the last, then
+// the frames (a SimpleBlock's rest with flags 0x02).
+ByteVec XiphLaced(const std::vector<ByteVec>& frames);
 ByteVec Frame(size_t size, uint8_t fill = 0x55);
 
 // An Info holding `children` and, as the format asks of every file, a

@@ -42,17 +42,6 @@ ByteVec Joined(const std::vector<ByteVec>& parts) {
     for (const ByteVec& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
-// Xiph lacing of the frames.
-ByteVec XiphLaced(const std::vector<ByteVec>& frames) {
-    ByteVec out = {static_cast<uint8_t>(frames.size() - 1)};
-    for (size_t k = 0; k + 1 < frames.size(); ++k) {
-        size_t size = frames[k].size();
-        for (; size >= 255; size -= 255) out.push_back(255);
-        out.push_back(static_cast<uint8_t>(size));
-    }
-    for (const ByteVec& f : frames) out.insert(out.end(), f.begin(), f.end());
-    return out;
-}
 ByteVec Le(uint64_t value, int bytes) {
     ByteVec out;
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));

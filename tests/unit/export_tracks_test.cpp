@@ -48,17 +48,6 @@ ByteVec Numbered(size_t size, uint8_t seed) {
     for (size_t i = 0; i < size; ++i) f[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
     return f;
 }
-// Xiph lacing of the frames: count - 1, the sizes of all but the last, then the frames.
-ByteVec XiphLaced(const std::vector<ByteVec>& frames) {
-    ByteVec out = {static_cast<uint8_t>(frames.size() - 1)};
-    for (size_t k = 0; k + 1 < frames.size(); ++k) {
-        size_t size = frames[k].size();
-        for (; size >= 255; size -= 255) out.push_back(255);
-        out.push_back(static_cast<uint8_t>(size));
-    }
-    for (const ByteVec& f : frames) out.insert(out.end(), f.begin(), f.end());
-    return out;
-}
 ByteVec Joined(const std::vector<ByteVec>& parts) {
     ByteVec out;
     for (const ByteVec& p : parts) out.insert(out.end(), p.begin(), p.end());
