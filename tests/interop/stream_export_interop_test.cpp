@@ -201,6 +201,7 @@ TEST_F(StreamExportInterop, OneWalkWritesEachTrackAsMkvextractDoes) {
         {"ffmpeg_streams.mkv", {1, 2, 3, 4, 5}},
         {"mkvmerge_streams.mkv", {1, 2, 3, 4, 6}},
         {"mkvmerge_compressed.mkv", {1, 3, 5}},
+        {"mkvmerge_audio_forms.mkv", {1, 2, 3, 4, 5, 6, 7, 8, 10}},  // all but its Opus (its serial number is ours)
     };
     for (const auto& film : films) {
         const fs::path folder = Output(std::string("one-walk-") + film.file);
