@@ -170,6 +170,9 @@ int RunTracksExportCommand(const Command& self, const Arguments& args, TerminalH
     for (size_t k = 0; k < plans.size(); ++k) {
         const bool written = outcomes[k] == SaveOutcome::Written || outcomes[k] == SaveOutcome::WrittenWithWarnings;
         if (written) std::printf("%s\n", plans[k].outputPath.c_str());
+        // Each writer's own message does not say which track it was about.
+        else std::fprintf(stderr, "%s %s: %s\n", host.Tr("трек не записан:").c_str(), plans[k].numberText.c_str(),
+                          plans[k].outputPath.c_str());
         if (outcomes[k] != SaveOutcome::Written || doc.damagedPlaces > 0) status = kExitFailed;
         if (outcomes[k] == SaveOutcome::Stopped) status = kExitInterrupted;
     }

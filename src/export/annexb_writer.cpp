@@ -104,16 +104,8 @@ private:
 
 std::unique_ptr<TrackWriter> MakeAvcWriter(std::string_view) { return std::make_unique<AvcWriter>(); }
 
-SaveOutcome SaveH264(Document& doc, Host& host, const ExportRequest& request) {
-    AvcWriter writer;
-    return RunTrackExport(doc, host, request, TrackKind::Video, writer);
-}
 
 std::unique_ptr<TrackWriter> MakeHevcWriter(std::string_view) { return std::make_unique<HevcWriter>(); }
 
-SaveOutcome SaveHevc(Document& doc, Host& host, const ExportRequest& request) {
-    HevcWriter writer;
-    return RunTrackExport(doc, host, request, TrackKind::Video, writer);
-}
 
 }  // namespace quillon

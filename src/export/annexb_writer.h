@@ -22,8 +22,6 @@ namespace quillon {
 class TrackWriter;
 
 std::unique_ptr<TrackWriter> MakeAvcWriter(std::string_view codecId);
-SaveOutcome SaveH264(Document& doc, Host& host, const ExportRequest& request);
 std::unique_ptr<TrackWriter> MakeHevcWriter(std::string_view codecId);
-SaveOutcome SaveHevc(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon

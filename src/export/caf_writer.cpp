@@ -154,9 +154,5 @@ void AppendCafVarint(uint64_t value, std::vector<uint8_t>& out) {
 
 std::unique_ptr<TrackWriter> MakeCafWriter(std::string_view) { return std::make_unique<CafWriter>(); }
 
-SaveOutcome SaveCAF(Document& doc, Host& host, const ExportRequest& request) {
-    CafWriter writer;
-    return RunTrackExport(doc, host, request, TrackKind::Audio, writer);
-}
 
 }  // namespace quillon

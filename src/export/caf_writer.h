@@ -32,6 +32,5 @@ class TrackWriter;
 void AppendCafVarint(uint64_t value, std::vector<uint8_t>& out);
 
 std::unique_ptr<TrackWriter> MakeCafWriter(std::string_view codecId);
-SaveOutcome SaveCAF(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon

@@ -37,6 +37,11 @@ struct TypeRow {
     TrackWriterMaker make;
 };
 
+// The export of a type whose writer is made from its row: the checked
+// track of the row's kind, through the one export driver.
+template <ExportType T>
+SaveOutcome SaveMade(Document& doc, Host& host, const ExportRequest& request);
+
 // In the order the save command checks the type buttons.
 constexpr TypeRow kTypes[] = {
     {ExportType::Ac3, "ac3", ".ac3", TrackKind::Audio, SaveAudioStream, MakeAudioStreamWriter},
@@ -47,24 +52,24 @@ constexpr TypeRow kTypes[] = {
     {ExportType::Dts, "dts", ".dts", TrackKind::Audio, SaveAudioStream, MakeAudioStreamWriter},
     {ExportType::TrueHd, "truehd", ".thd", TrackKind::Audio, SaveAudioStream, MakeAudioStreamWriter},
     {ExportType::Mlp, "mlp", ".mlp", TrackKind::Audio, SaveAudioStream, MakeAudioStreamWriter},
-    {ExportType::Opus, "opus", ".opus", TrackKind::Audio, SaveOpus, MakeOpusWriter},
-    {ExportType::Caf, "caf", ".caf", TrackKind::Audio, SaveCAF, MakeCafWriter},
-    {ExportType::WavPack, "wv", ".wv", TrackKind::Audio, SaveWavPack, MakeWavPackWriter},
-    {ExportType::Tta, "tta", ".tta", TrackKind::Audio, SaveTTA, MakeTtaWriter},
+    {ExportType::Opus, "opus", ".opus", TrackKind::Audio, SaveMade<ExportType::Opus>, MakeOpusWriter},
+    {ExportType::Caf, "caf", ".caf", TrackKind::Audio, SaveMade<ExportType::Caf>, MakeCafWriter},
+    {ExportType::WavPack, "wv", ".wv", TrackKind::Audio, SaveMade<ExportType::WavPack>, MakeWavPackWriter},
+    {ExportType::Tta, "tta", ".tta", TrackKind::Audio, SaveMade<ExportType::Tta>, MakeTtaWriter},
     {ExportType::Mp3, "mp3", ".mp3", TrackKind::Audio, SaveAudioStream, MakeAudioStreamWriter},
     {ExportType::WavMp3, "wav (mp3)", ".wav", TrackKind::Audio, Sound2MP3WAV, MakeMp3WavWriter},
     {ExportType::WavPcm, "wav (pcm)", ".wav", TrackKind::Audio, Sound2WAV, MakePcmWavWriter},
     {ExportType::Srt, "srt", ".srt", TrackKind::Subtitles, SaveSRTX, MakeSrtWriter},
     {ExportType::Ass, "ass", ".ass", TrackKind::Subtitles, SaveASS, MakeAssWriter},
-    {ExportType::H264, "h264", ".h264", TrackKind::Video, SaveH264, MakeAvcWriter},
-    {ExportType::Hevc, "hevc", ".h265", TrackKind::Video, SaveHevc, MakeHevcWriter},
-    {ExportType::Ivf, "ivf", ".ivf", TrackKind::Video, SaveIVF, MakeIvfWriter},
-    {ExportType::Theora, "ogv", ".ogv", TrackKind::Video, SaveTheora, MakeTheoraWriter},
-    {ExportType::Sup, "sup", ".sup", TrackKind::Subtitles, SaveSUP, MakeSupWriter},
-    {ExportType::Vtt, "vtt", ".vtt", TrackKind::Subtitles, SaveWebVTT, MakeWebVttWriter},
-    {ExportType::VobSub, "vobsub", ".idx", TrackKind::Subtitles, SaveVobSub, MakeVobSubWriter},
-    {ExportType::M2v, "m2v", ".m2v", TrackKind::Video, SaveM2V, MakeM2vWriter},
-    {ExportType::M4v, "m4v", ".m4v", TrackKind::Video, SaveM4V, MakeM4vWriter},
+    {ExportType::H264, "h264", ".h264", TrackKind::Video, SaveMade<ExportType::H264>, MakeAvcWriter},
+    {ExportType::Hevc, "hevc", ".h265", TrackKind::Video, SaveMade<ExportType::Hevc>, MakeHevcWriter},
+    {ExportType::Ivf, "ivf", ".ivf", TrackKind::Video, SaveMade<ExportType::Ivf>, MakeIvfWriter},
+    {ExportType::Theora, "ogv", ".ogv", TrackKind::Video, SaveMade<ExportType::Theora>, MakeTheoraWriter},
+    {ExportType::Sup, "sup", ".sup", TrackKind::Subtitles, SaveMade<ExportType::Sup>, MakeSupWriter},
+    {ExportType::Vtt, "vtt", ".vtt", TrackKind::Subtitles, SaveMade<ExportType::Vtt>, MakeWebVttWriter},
+    {ExportType::VobSub, "vobsub", ".idx", TrackKind::Subtitles, SaveMade<ExportType::VobSub>, MakeVobSubWriter},
+    {ExportType::M2v, "m2v", ".m2v", TrackKind::Video, SaveMade<ExportType::M2v>, MakeM2vWriter},
+    {ExportType::M4v, "m4v", ".m4v", TrackKind::Video, SaveMade<ExportType::M4v>, MakeM4vWriter},
     {ExportType::Mka, "mka", ".mka", TrackKind::Audio, nullptr, nullptr},
     {ExportType::Mks, "mks", ".mks", TrackKind::Subtitles, nullptr, nullptr},
     {ExportType::None, "mkv", ".mkv", TrackKind::Video, nullptr, nullptr},
@@ -74,6 +79,11 @@ const TypeRow& RowOf(ExportType type) {
     for (const TypeRow& row : kTypes)
         if (row.type == type) return row;
     return kTypes[std::size(kTypes) - 1];
+}
+
+template <ExportType T>
+SaveOutcome SaveMade(Document& doc, Host& host, const ExportRequest& request) {
+    return RunTrackExport(doc, host, request, RowOf(T).kind, RowOf(T).make);
 }
 
 // Audio buttons by format tag, in their row order after "mka".

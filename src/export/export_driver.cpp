@@ -205,6 +205,11 @@ SaveOutcome RunTrackExport(Document& doc, Host& host, const ExportRequest& reque
     return CloseTrackOutput(host, o, leftOut);
 }
 
+SaveOutcome RunTrackExport(Document& doc, Host& host, const ExportRequest& request, TrackKind kind, TrackWriterMaker make) {
+    const std::unique_ptr<TrackWriter> writer = make(TrackCodecId(doc.lista, CheckedTrackNumber(doc.tatra, kind)));
+    return RunTrackExport(doc, host, request, kind, *writer);
+}
+
 std::vector<SaveOutcome> RunTracksExport(Document& doc, Host& host, const std::vector<TrackExportPlan>& plans,
                                          bool overwriteConfirmed) {
     std::vector<SaveOutcome> outcomes(plans.size(), SaveOutcome::NothingWritten);

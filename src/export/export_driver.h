@@ -119,6 +119,9 @@ bool LogUndecodableBlocks(Host& host, uint64_t count);
 // The export of the first checked track of the kind to request.outputPath.
 SaveOutcome RunTrackExport(Document& doc, Host& host, const ExportRequest& request, TrackKind kind, TrackWriter& writer);
 
+// The same with the writer made for the checked track's codec.
+SaveOutcome RunTrackExport(Document& doc, Host& host, const ExportRequest& request, TrackKind kind, TrackWriterMaker make);
+
 // One track of an export of several.
 struct TrackExportPlan {
     std::string numberText;

@@ -139,9 +139,5 @@ uint64_t IvfTimestamp(int64_t nanoseconds, IvfTimeBase base) {
 
 std::unique_ptr<TrackWriter> MakeIvfWriter(std::string_view) { return std::make_unique<IvfWriter>(); }
 
-SaveOutcome SaveIVF(Document& doc, Host& host, const ExportRequest& request) {
-    IvfWriter writer;
-    return RunTrackExport(doc, host, request, TrackKind::Video, writer);
-}
 
 }  // namespace quillon

@@ -36,6 +36,5 @@ IvfTimeBase IvfTimeBaseOf(uint64_t defaultDuration);
 uint64_t IvfTimestamp(int64_t nanoseconds, IvfTimeBase base);
 
 std::unique_ptr<TrackWriter> MakeIvfWriter(std::string_view codecId);
-SaveOutcome SaveIVF(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon

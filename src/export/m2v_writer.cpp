@@ -60,9 +60,5 @@ private:
 
 std::unique_ptr<TrackWriter> MakeM2vWriter(std::string_view) { return std::make_unique<M2vWriter>(); }
 
-SaveOutcome SaveM2V(Document& doc, Host& host, const ExportRequest& request) {
-    M2vWriter writer;
-    return RunTrackExport(doc, host, request, TrackKind::Video, writer);
-}
 
 }  // namespace quillon

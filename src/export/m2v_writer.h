@@ -18,6 +18,5 @@ namespace quillon {
 class TrackWriter;
 
 std::unique_ptr<TrackWriter> MakeM2vWriter(std::string_view codecId);
-SaveOutcome SaveM2V(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon

@@ -75,9 +75,5 @@ bool VfwHoldsMpeg4Visual(std::span<const uint8_t> bitmapInfo) {
 
 std::unique_ptr<TrackWriter> MakeM4vWriter(std::string_view) { return std::make_unique<M4vWriter>(); }
 
-SaveOutcome SaveM4V(Document& doc, Host& host, const ExportRequest& request) {
-    M4vWriter writer;
-    return RunTrackExport(doc, host, request, TrackKind::Video, writer);
-}
 
 }  // namespace quillon

@@ -25,6 +25,5 @@ class TrackWriter;
 bool VfwHoldsMpeg4Visual(std::span<const uint8_t> bitmapInfo);
 
 std::unique_ptr<TrackWriter> MakeM4vWriter(std::string_view codecId);
-SaveOutcome SaveM4V(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon

@@ -137,9 +137,5 @@ std::optional<uint32_t> OpusPacketSamples(std::span<const uint8_t> packet) {
 
 std::unique_ptr<TrackWriter> MakeOpusWriter(std::string_view) { return std::make_unique<OpusWriter>(); }
 
-SaveOutcome SaveOpus(Document& doc, Host& host, const ExportRequest& request) {
-    OpusWriter writer;
-    return RunTrackExport(doc, host, request, TrackKind::Audio, writer);
-}
 
 }  // namespace quillon

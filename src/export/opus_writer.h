@@ -33,6 +33,5 @@ bool IsWholeOpusHead(std::span<const uint8_t> head);
 std::optional<uint32_t> OpusPacketSamples(std::span<const uint8_t> packet);
 
 std::unique_ptr<TrackWriter> MakeOpusWriter(std::string_view codecId);
-SaveOutcome SaveOpus(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon

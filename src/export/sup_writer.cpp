@@ -56,9 +56,5 @@ private:
 
 std::unique_ptr<TrackWriter> MakeSupWriter(std::string_view) { return std::make_unique<SupWriter>(); }
 
-SaveOutcome SaveSUP(Document& doc, Host& host, const ExportRequest& request) {
-    SupWriter writer;
-    return RunTrackExport(doc, host, request, TrackKind::Subtitles, writer);
-}
 
 }  // namespace quillon

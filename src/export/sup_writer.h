@@ -18,6 +18,5 @@ namespace quillon {
 class TrackWriter;
 
 std::unique_ptr<TrackWriter> MakeSupWriter(std::string_view codecId);
-SaveOutcome SaveSUP(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon

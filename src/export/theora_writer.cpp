@@ -88,9 +88,5 @@ int TheoraKeyframeShift(std::span<const uint8_t> id) {
 
 std::unique_ptr<TrackWriter> MakeTheoraWriter(std::string_view) { return std::make_unique<TheoraWriter>(); }
 
-SaveOutcome SaveTheora(Document& doc, Host& host, const ExportRequest& request) {
-    TheoraWriter writer;
-    return RunTrackExport(doc, host, request, TrackKind::Video, writer);
-}
 
 }  // namespace quillon

@@ -24,6 +24,5 @@ class TrackWriter;
 int TheoraKeyframeShift(std::span<const uint8_t> identification);
 
 std::unique_ptr<TrackWriter> MakeTheoraWriter(std::string_view codecId);
-SaveOutcome SaveTheora(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon

@@ -119,9 +119,5 @@ uint32_t TtaSampleCount(uint32_t rate, uint64_t frames, long double lastSeconds)
 
 std::unique_ptr<TrackWriter> MakeTtaWriter(std::string_view) { return std::make_unique<TtaWriter>(); }
 
-SaveOutcome SaveTTA(Document& doc, Host& host, const ExportRequest& request) {
-    TtaWriter writer;
-    return RunTrackExport(doc, host, request, TrackKind::Audio, writer);
-}
 
 }  // namespace quillon

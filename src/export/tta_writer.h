@@ -34,6 +34,5 @@ class TrackWriter;
 uint32_t TtaSampleCount(uint32_t rate, uint64_t frames, long double lastSeconds);
 
 std::unique_ptr<TrackWriter> MakeTtaWriter(std::string_view codecId);
-SaveOutcome SaveTTA(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon

@@ -228,9 +228,5 @@ std::string IdxLanguage(std::string_view language) {
 
 std::unique_ptr<TrackWriter> MakeVobSubWriter(std::string_view) { return std::make_unique<VobSubWriter>(); }
 
-SaveOutcome SaveVobSub(Document& doc, Host& host, const ExportRequest& request) {
-    VobSubWriter writer;
-    return RunTrackExport(doc, host, request, TrackKind::Subtitles, writer);
-}
 
 }  // namespace quillon

@@ -38,6 +38,5 @@ SpuStop FindSpuStop(std::span<const uint8_t> spu, size_t& at);
 std::string IdxLanguage(std::string_view language);
 
 std::unique_ptr<TrackWriter> MakeVobSubWriter(std::string_view codecId);
-SaveOutcome SaveVobSub(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon

@@ -110,9 +110,5 @@ private:
 
 std::unique_ptr<TrackWriter> MakeWavPackWriter(std::string_view) { return std::make_unique<WavPackWriter>(); }
 
-SaveOutcome SaveWavPack(Document& doc, Host& host, const ExportRequest& request) {
-    WavPackWriter writer;
-    return RunTrackExport(doc, host, request, TrackKind::Audio, writer);
-}
 
 }  // namespace quillon

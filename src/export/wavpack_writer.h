@@ -23,6 +23,5 @@ namespace quillon {
 class TrackWriter;
 
 std::unique_ptr<TrackWriter> MakeWavPackWriter(std::string_view codecId);
-SaveOutcome SaveWavPack(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon

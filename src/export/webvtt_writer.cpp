@@ -216,9 +216,5 @@ std::string ShiftCueTimes(std::string_view text, int64_t startNanoseconds) {
 
 std::unique_ptr<TrackWriter> MakeWebVttWriter(std::string_view) { return std::make_unique<WebVttWriter>(); }
 
-SaveOutcome SaveWebVTT(Document& doc, Host& host, const ExportRequest& request) {
-    WebVttWriter writer;
-    return RunTrackExport(doc, host, request, TrackKind::Subtitles, writer);
-}
 
 }  // namespace quillon

@@ -29,6 +29,5 @@ std::string WebVttTime(int64_t nanoseconds);
 std::string ShiftCueTimes(std::string_view text, int64_t startNanoseconds);
 
 std::unique_ptr<TrackWriter> MakeWebVttWriter(std::string_view codecId);
-SaveOutcome SaveWebVTT(Document& doc, Host& host, const ExportRequest& request);
 
 }  // namespace quillon

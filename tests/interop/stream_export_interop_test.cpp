@@ -237,6 +237,12 @@ TEST_F(StreamExportInterop, ACutFilmGivesEveryTrackItsWholeBlocks) {
     const auto full = RunSeparated("mkvextract " + Quoted(Media("mkvmerge_streams.mkv").string()) + " tracks 0:" +
                                    Quoted(wholeStream.string()));
     ASSERT_EQ(full.status, 0);
+    // Again without --overwrite: each track whose output is there is told by its number, nothing replaced.
+    const auto again = Quillon("export " + Quoted(cut.string()) + " --tracks 1,2 --lang eng");
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("track not written: 1: " + (cut.parent_path() / "cut-streams.track1.h264").string()), std::string::npos)
+        << again.err;
+    EXPECT_NE(again.err.find("track not written: 2: "), std::string::npos) << again.err;
     // What was written is the start of the whole film's stream: nothing invented at the cut.
     const std::string part = ReadText(cut.parent_path() / "cut-streams.track1.h264"), whole = ReadText(wholeStream);
     EXPECT_LT(part.size(), whole.size());
