@@ -2,7 +2,8 @@
 # Several tracks in one pass: the video, the two audio tracks and the
 # subtitles of a film written each to its own form by one quillon-cli export
 # --tracks call, against one mkvextract tracks call doing the same, in one
-# run, warm cache; our check of the film for reference (the full check every
+# run, warm cache, each run writing new files (the last run's outputs are
+# deleted and the disk synced before it, outside the timing); our check of the film for reference (the full check every
 # export starts with, reading the film twice: the scan and the CRC-32s; the
 # memory target is measured against it). The outputs
 # are compared byte for byte with mkvextract's first.
@@ -38,8 +39,8 @@ mapfile -t tracks < <(mkvmerge -J "$film" | jq -r '.tracks[] | "\(.id) \(.proper
 ours="" theirs=""
 for t in "${tracks[@]}"; do
     read -r id number ext <<< "$t"
-    ours+="${ours:+,}$number:$tmp/ours.$number.$ext"
-    theirs+=" $id:$tmp/theirs.$number.$ext"
+    ours+="${ours:+,}$number:$tmp/ours/$number.$ext"
+    theirs+=" $id:$tmp/theirs/$number.$ext"
 done
 f="$(printf %q "$film")"
 q="$(printf %q "$cli")"
@@ -47,17 +48,18 @@ q="$(printf %q "$cli")"
 declare -A mean sd rss
 echo "film: $film ($(stat -c %s "$film") bytes); tracks (ID number form): ${tracks[*]}"
 cat "$film" > /dev/null
-measure 1 "quillon-cli export --tracks" "$q export $f --tracks $ours --overwrite" ""
-measure 2 "mkvextract tracks" "mkvextract $f tracks$theirs" ""
+mkdir "$tmp/ours" "$tmp/theirs"
+measure 1 "quillon-cli export --tracks" "$q export $f --tracks $ours --overwrite" "$tmp/ours"
+measure 2 "mkvextract tracks" "mkvextract $f tracks$theirs" "$tmp/theirs"
 measure 3 "quillon-cli check" "$q check $f" ""
 
 for t in "${tracks[@]}"; do
     read -r id number ext <<< "$t"
-    if cmp -s "$tmp/ours.$number.$ext" "$tmp/theirs.$number.$ext"; then same="identical"
-    elif [[ $ext == srt ]] && cmp -s <(tr -d '\r' < "$tmp/ours.$number.$ext") <(sed '1s/^\xEF\xBB\xBF//' "$tmp/theirs.$number.$ext"); then
+    if cmp -s "$tmp/ours/$number.$ext" "$tmp/theirs/$number.$ext"; then same="identical"
+    elif [[ $ext == srt ]] && cmp -s <(tr -d '\r' < "$tmp/ours/$number.$ext") <(sed '1s/^\xEF\xBB\xBF//' "$tmp/theirs/$number.$ext"); then
         same="identical but for the line ends (ours CR LF) and mkvextract's byte-order mark"
     else same="DIFFERENT"; fi
-    echo "track $number ($ext): $(stat -c %s "$tmp/ours.$number.$ext") bytes, $same to mkvextract's"
+    echo "track $number ($ext): $(stat -c %s "$tmp/ours/$number.$ext") bytes, $same to mkvextract's"
 done
 echo
 printf '%-30s %10s %10s %12s\n' "" "mean s" "sd s" "peak MB"

@@ -26,13 +26,15 @@ require_tools() {
 # measure N LABEL CMD OUTPUT
 #   N       a number for the scratch files of this command
 #   CMD     a shell command; exit status 0 and 1 both count as success
-#   OUTPUT  the file it writes ("" for none): deleted, and the disk synced,
-#           before each run, outside the timing
+#   OUTPUT  the file it writes, or a folder whose files it writes ("" for
+#           none): deleted, and the disk synced, before each run, outside the
+#           timing (so no run pays for writing back or freeing the last one's)
 # Sets mean[LABEL] and sd[LABEL] (seconds) and rss[LABEL] (kB); stops the
 # script when the command fails.
 measure() {
     local n="$1" label="$2" cmd="$3" output="$4" prepare="sync"
-    [[ -z "$output" ]] || prepare="rm -f $(printf %q "$output"); sync"
+    if [[ -d "$output" ]]; then prepare="rm -f $(printf %q "$output")/*; sync"
+    elif [[ -n "$output" ]]; then prepare="rm -f $(printf %q "$output"); sync"; fi
     hyperfine --style none --warmup 1 --runs "$runs" --prepare "$prepare" --export-json "$tmp/$n.json" \
         "{ $cmd; } > /dev/null 2>&1; test \$? -le 1" > "$tmp/$n.log" 2>&1 || {
         cat "$tmp/$n.log" >&2
