@@ -45,6 +45,12 @@ ByteVec Cat(std::initializer_list<ByteVec> parts) {
     return out;
 }
 
+ByteVec Joined(const std::vector<ByteVec>& parts) {
+    ByteVec out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
 ByteVec Element(uint32_t id, const ByteVec& data, int sizeWidth) {
     return Cat({IdBytes(id), SizeField(data.size(), sizeWidth), data});
 }
@@ -109,6 +115,12 @@ ByteVec SimpleBlock(uint64_t track, int16_t timecode, uint8_t flags, const ByteV
 }
 
 ByteVec Frame(size_t size, uint8_t fill) { return ByteVec(size, fill); }
+
+ByteVec Numbered(size_t size, uint8_t seed) {
+    ByteVec f(size);
+    for (size_t i = 0; i < size; ++i) f[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
+    return f;
+}
 
 ByteVec InfoMaster(const std::vector<ByteVec>& children) {
     std::vector<ByteVec> all = children;

@@ -15,6 +15,7 @@ ByteVec IdBytes(uint32_t id);
 // Size field of `value`, minimal width unless `width` is given.
 ByteVec SizeField(uint64_t value, int width = 0);
 ByteVec Cat(std::initializer_list<ByteVec> parts);
+ByteVec Joined(const std::vector<ByteVec>& parts);
 
 ByteVec Element(uint32_t id, const ByteVec& data, int sizeWidth = 0);
 ByteVec Master(uint32_t id, std::initializer_list<ByteVec> children);
@@ -35,6 +36,9 @@ ByteVec SimpleBlock(uint64_t track, int16_t timecode, uint8_t flags, const ByteV
 // the frames (a SimpleBlock's rest with flags 0x02).
 ByteVec XiphLaced(const std::vector<ByteVec>& frames);
 ByteVec Frame(size_t size, uint8_t fill = 0x55);
+// A frame whose bytes tell where they come from: no run of it repeats
+// within 251 bytes, and frames of other seeds differ.
+ByteVec Numbered(size_t size, uint8_t seed = 0);
 
 // An Info holding `children` and, as the format asks of every file, a
 // MuxingApp and a WritingApp (added when `children` have none).

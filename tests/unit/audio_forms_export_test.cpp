@@ -32,16 +32,6 @@ ByteVec Audio(double hz, uint64_t channels, uint64_t bitDepth = 0) {
     if (!bitDepth) return Master(kAudio, {Float(kSamplingFrequency, hz), Uint(kChannels, channels)});
     return Master(kAudio, {Float(kSamplingFrequency, hz), Uint(kChannels, channels), Uint(kBitDepth, bitDepth)});
 }
-ByteVec Numbered(size_t size, uint8_t seed) {
-    ByteVec f(size);
-    for (size_t i = 0; i < size; ++i) f[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
-    return f;
-}
-ByteVec Joined(const std::vector<ByteVec>& parts) {
-    ByteVec out;
-    for (const ByteVec& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 ByteVec Le(uint64_t value, int bytes) {
     ByteVec out;
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));

@@ -42,17 +42,6 @@ ByteVec Audio(double hz, uint64_t channels) { return Master(kAudio, {Float(kSamp
 ByteVec Group(uint64_t track, int16_t tc, const ByteVec& frames, uint64_t duration) {
     return Master(kBlockGroup, {Element(kBlock, BlockPayload(track, tc, 0x00, frames)), Uint(kBlockDuration, duration)});
 }
-// A frame whose bytes tell where they come from.
-ByteVec Numbered(size_t size, uint8_t seed) {
-    ByteVec f(size);
-    for (size_t i = 0; i < size; ++i) f[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
-    return f;
-}
-ByteVec Joined(const std::vector<ByteVec>& parts) {
-    ByteVec out;
-    for (const ByteVec& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 // ------------------------------------------------------- the block walk
 

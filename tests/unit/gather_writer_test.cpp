@@ -12,11 +12,6 @@
 namespace quillon::test {
 namespace {
 
-ByteVec Numbered(size_t size) {
-    ByteVec bytes(size);
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
-    return bytes;
-}
 
 struct Piece {
     bool fromSource;

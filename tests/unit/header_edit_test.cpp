@@ -25,11 +25,6 @@ ByteVec ReadAll(const std::string& path) {
     return ByteVec(std::istreambuf_iterator<char>(in), {});
 }
 
-ByteVec Joined(const std::vector<ByteVec>& parts) {
-    ByteVec all;
-    for (const ByteVec& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
 
 // A Void of exactly `total` bytes (nothing when 0).
 ByteVec VoidOf(size_t total) {

@@ -16,11 +16,6 @@ namespace {
 
 ByteVec Bytes(const std::string& text) { return ByteVec(text.begin(), text.end()); }
 std::string Text(const ByteVec& bytes) { return std::string(bytes.begin(), bytes.end()); }
-ByteVec Joined(const std::vector<ByteVec>& pieces) {
-    ByteVec out;
-    for (const ByteVec& p : pieces) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 ByteVec Filled(std::initializer_list<uint8_t> start, size_t size, uint8_t fill) {
     ByteVec out(start);
     out.resize(size, fill);

@@ -20,11 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ByteVec Numbered(size_t size, uint8_t seed) {
-    ByteVec f(size);
-    for (size_t i = 0; i < size; ++i) f[i] = static_cast<uint8_t>(seed + i * 7);
-    return f;
-}
 ByteVec Cluster(uint64_t time, const std::vector<ByteVec>& blocks) {
     std::vector<ByteVec> children = {Uint(kTimeCode, time)};
     children.insert(children.end(), blocks.begin(), blocks.end());

@@ -19,11 +19,6 @@ ByteVec Cluster(uint64_t time, const std::vector<ByteVec>& blocks) {
     children.insert(children.end(), blocks.begin(), blocks.end());
     return MasterOf(kCluster, children);
 }
-ByteVec Joined(const std::vector<ByteVec>& parts) {
-    ByteVec out;
-    for (const ByteVec& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 // A NAL unit of `type` (its first byte as given) and `size` bytes in all.
 ByteVec Unit(uint8_t firstByte, size_t size, uint8_t fill = 0x5A) {
     ByteVec unit(size, fill);
