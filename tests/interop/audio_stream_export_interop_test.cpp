@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/interop_helpers.h"
+#include "support/ogg_pages.h"
 
 namespace quillon::audio_stream_export_interop {
 namespace {
@@ -20,6 +21,8 @@ namespace fs = std::filesystem;
 using test::Quillon;
 using test::Quoted;
 using test::ReadBytes;
+using test::OggPage;
+using test::ReadOggPages;
 using test::RunSeparated;
 
 struct AudioCase {
@@ -127,40 +130,6 @@ TEST_F(AudioStreamExportInterop, TtaIsMkvextractsFileButForTheSampleCount) {
     }
 }
 
-struct OggPage {
-    uint8_t flags = 0;
-    uint64_t granule = 0;
-    uint32_t sequence = 0;
-    std::vector<uint8_t> lacingAndBody;
-    bool operator==(const OggPage&) const = default;
-};
-
-std::vector<OggPage> OggPages(const std::vector<uint8_t>& bytes) {
-    std::vector<OggPage> pages;
-    size_t at = 0;
-    auto le = [&](size_t p, int n) {
-        uint64_t v = 0;
-        for (int i = n - 1; i >= 0; --i) v = (v << 8) | bytes[p + i];
-        return v;
-    };
-    while (at + 27 <= bytes.size() && std::string(bytes.begin() + at, bytes.begin() + at + 4) == "OggS") {
-        OggPage page;
-        page.flags = bytes[at + 5];
-        page.granule = le(at + 6, 8);
-        page.sequence = static_cast<uint32_t>(le(at + 18, 4));
-        const size_t count = bytes[at + 26];
-        if (at + 27 + count > bytes.size()) break;
-        size_t size = 0;
-        for (size_t i = 0; i < count; ++i) size += bytes[at + 27 + i];
-        if (at + 27 + count + size > bytes.size()) break;
-        page.lacingAndBody.assign(bytes.begin() + at + 26, bytes.begin() + at + 27 + count + size);
-        pages.push_back(std::move(page));
-        at += 27 + count + size;
-    }
-    EXPECT_EQ(at, bytes.size());
-    return pages;
-}
-
 // The serial number is mkvextract's choice at random, and the OpusTags
 // (page 1) name the program that wrote the file; every other page is
 // mkvextract's: the same packets on the same pages with the same granules.
@@ -173,15 +142,15 @@ TEST_F(AudioStreamExportInterop, OggOpusHasMkvextractsPages) {
     };
     for (const AudioCase& c : cases) {
         const fs::path ours = Ours(c);
-        std::vector<OggPage> mine = OggPages(ReadBytes(ours)), theirs = OggPages(Mkvextract(c));
+        std::vector<OggPage> mine = ReadOggPages(ReadBytes(ours)), theirs = ReadOggPages(Mkvextract(c));
         ASSERT_GT(mine.size(), 2u) << Name(c);
         ASSERT_EQ(mine.size(), theirs.size()) << Name(c);
-        const std::string tags(mine[1].lacingAndBody.begin() + 1 + mine[1].lacingAndBody[0], mine[1].lacingAndBody.end());
+        const std::string tags(mine[1].data.begin(), mine[1].data.end());
         EXPECT_EQ(tags.substr(0, 8), "OpusTags") << Name(c);
         mine.erase(mine.begin() + 1);
         theirs.erase(theirs.begin() + 1);
         for (size_t k = 0; k < mine.size(); ++k)
-            EXPECT_TRUE(mine[k] == theirs[k]) << Name(c) << ": page " << (k == 0 ? 0 : k + 1) << ", granule " << mine[k].granule
+            EXPECT_TRUE(mine[k].SamePacketsAs(theirs[k])) << Name(c) << ": page " << (k == 0 ? 0 : k + 1) << ", granule " << mine[k].granule
                                               << " against " << theirs[k].granule;
         ExpectSameSound(c, ours);
     }

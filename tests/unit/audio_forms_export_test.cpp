@@ -18,6 +18,7 @@
 #include "export/tta_writer.h"
 #include "reader/open_file.h"
 #include "support/export_helpers.h"
+#include "support/ogg_pages.h"
 #include "support/scan_helpers.h"
 
 namespace quillon::test {
@@ -73,41 +74,11 @@ void ExpectRefused(const ByteVec& file, ExportType type, const std::string& mess
 
 // ------------------------------------------------------------------ Ogg Opus
 
-struct Page {
-    uint8_t flags;
-    int64_t granule;
-    uint32_t sequence;
-    ByteVec lacing;
-    ByteVec data;
-};
-
-std::vector<Page> Pages(const ByteVec& bytes) {
-    std::vector<Page> pages;
-    size_t at = 0;
-    while (at + 27 <= bytes.size() && Slice(bytes, at, 4) == Text("OggS")) {
-        Page p;
-        p.flags = bytes[at + 5];
-        p.granule = static_cast<int64_t>(LeAt(bytes, at + 6, 8));
-        p.sequence = static_cast<uint32_t>(LeAt(bytes, at + 18, 4));
-        const size_t count = bytes[at + 26];
-        p.lacing = Slice(bytes, at + 27, count);
-        const size_t size = std::accumulate(p.lacing.begin(), p.lacing.end(), size_t{0});
-        p.data = Slice(bytes, at + 27 + count, size);
-        ByteVec copy = Slice(bytes, at, 27 + count + size);
-        std::fill(copy.begin() + 22, copy.begin() + 26, 0);
-        EXPECT_EQ(OggCrc(copy), LeAt(bytes, at + 22, 4)) << "page " << pages.size();
-        pages.push_back(std::move(p));
-        at += 27 + count + size;
-    }
-    EXPECT_EQ(at, bytes.size());
-    return pages;
-}
-
 // The packets of the pages in order, each with the granule of the page it ends on.
-std::vector<std::pair<ByteVec, int64_t>> Packets(const std::vector<Page>& pages) {
+std::vector<std::pair<ByteVec, int64_t>> Packets(const std::vector<OggPage>& pages) {
     std::vector<std::pair<ByteVec, int64_t>> packets;
     ByteVec packet;
-    for (const Page& p : pages) {
+    for (const OggPage& p : pages) {
         size_t at = 0;
         for (uint8_t v : p.lacing) {
             packet.insert(packet.end(), p.data.begin() + at, p.data.begin() + at + v);
@@ -143,7 +114,7 @@ TEST(ExportOpus, HeadersThenPacketsWithGranulesLessTheDiscardedPadding) {
     Exported e;
     Export(file, ExportType::Opus, e);
     ASSERT_EQ(e.outcome, SaveOutcome::Written);
-    const std::vector<Page> pages = Pages(e.bytes);
+    const std::vector<OggPage> pages = ReadOggPages(e.bytes);
     ASSERT_EQ(pages.size(), 3u);  // OpusHead, OpusTags, and the four small packets on one last page
     EXPECT_EQ(pages[0].flags, 0x02);
     EXPECT_TRUE(pages[0].data == OpusHead());
@@ -199,7 +170,7 @@ TEST(ExportOpus, PacketsWithoutALengthAreLeftOutAndCounted) {
     Export(file, ExportType::Opus, e);
     ASSERT_EQ(e.outcome, SaveOutcome::WrittenWithWarnings);
     EXPECT_TRUE(e.host.HasLine("• пакетов Opus, чья длина не читается (пустых или повреждённых, не записаны): 2"));
-    const std::vector<Page> pages = Pages(e.bytes);
+    const std::vector<OggPage> pages = ReadOggPages(e.bytes);
     const auto packets = Packets(pages);
     ASSERT_EQ(packets.size(), 4u);
     EXPECT_EQ(pages.back().granule, 2 * 960);  // the left-out packets add no time
@@ -261,7 +232,7 @@ TEST(OggStream, FullPagesCloseAsLiboggClosesThem) {
             stream.PageOutFull(out);
         }
         std::vector<size_t> values;
-        for (const Page& p : Pages(ByteVec(out.begin() + static_cast<std::ptrdiff_t>(headerBytes), out.end())))
+        for (const OggPage& p : ReadOggPages(ByteVec(out.begin() + static_cast<std::ptrdiff_t>(headerBytes), out.end())))
             values.push_back(p.lacing.size());
         EXPECT_EQ(values, c.pageValues) << c.why;
     }

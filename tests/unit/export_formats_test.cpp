@@ -14,6 +14,7 @@
 #include "export/subtitle_events.h"
 #include "export/vorbis_packets.h"
 #include "reader/open_file.h"
+#include "support/ogg_pages.h"
 #include "support/scan_helpers.h"
 
 namespace quillon::test {
@@ -79,47 +80,6 @@ TEST(OggCrc, IsTheUnreflectedCrc32WithoutInversion) {
               ~0x765E7680u);
 }
 
-struct Page {
-    uint8_t flags = 0;
-    int64_t granule = 0;
-    uint32_t serial = 0, sequence = 0;
-    std::vector<uint8_t> lacing;
-    std::vector<uint8_t> data;
-    bool crcOk = false;
-};
-
-std::vector<Page> ReadPages(const std::vector<uint8_t>& bytes) {
-    std::vector<Page> pages;
-    size_t at = 0;
-    auto le = [&](size_t p, int n) {
-        uint64_t v = 0;
-        for (int i = n - 1; i >= 0; --i) v = (v << 8) | bytes[p + i];
-        return v;
-    };
-    while (at + 27 <= bytes.size()) {
-        EXPECT_EQ(std::string(bytes.begin() + at, bytes.begin() + at + 4), "OggS");
-        Page page;
-        page.flags = bytes[at + 5];
-        page.granule = static_cast<int64_t>(le(at + 6, 8));
-        page.serial = static_cast<uint32_t>(le(at + 14, 4));
-        page.sequence = static_cast<uint32_t>(le(at + 18, 4));
-        const uint32_t crc = static_cast<uint32_t>(le(at + 22, 4));
-        const size_t count = bytes[at + 26];
-        page.lacing.assign(bytes.begin() + at + 27, bytes.begin() + at + 27 + count);
-        size_t size = 0;
-        for (uint8_t v : page.lacing) size += v;
-        const size_t total = 27 + count + size;
-        page.data.assign(bytes.begin() + at + 27 + count, bytes.begin() + at + total);
-        std::vector<uint8_t> copy(bytes.begin() + at, bytes.begin() + at + total);
-        for (int i = 0; i < 4; ++i) copy[22 + i] = 0;
-        page.crcOk = OggCrc(copy) == crc;
-        pages.push_back(std::move(page));
-        at += total;
-    }
-    EXPECT_EQ(at, bytes.size());
-    return pages;
-}
-
 TEST(OggStream, APacketLongerThan255LacingValuesContinuesOnTheNextPage) {
     OggStream stream(1);
     std::vector<uint8_t> out;
@@ -128,7 +88,7 @@ TEST(OggStream, APacketLongerThan255LacingValuesContinuesOnTheNextPage) {
     stream.AddPacket(big, 200);  // 275 lacing values
     stream.AddPacket(small, 300);
     stream.PageOut(out, true);
-    const std::vector<Page> pages = ReadPages(out);
+    const std::vector<OggPage> pages = ReadOggPages(out);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].lacing.size(), 255u);
     EXPECT_EQ(pages[0].flags, 0x02);     // first page of the stream, not continued
@@ -137,8 +97,7 @@ TEST(OggStream, APacketLongerThan255LacingValuesContinuesOnTheNextPage) {
     EXPECT_EQ(pages[1].flags, 0x01 | 0x04);  // continued, and the end of the stream
     EXPECT_EQ(pages[1].granule, 300);
     EXPECT_EQ(pages[0].data.size() + pages[1].data.size(), 70020u);
-    for (const Page& p : pages) {
-        EXPECT_TRUE(p.crcOk);
+    for (const OggPage& p : pages) {
         EXPECT_EQ(p.serial, 1u);
     }
     EXPECT_EQ(pages[1].sequence, 1u);
@@ -149,7 +108,7 @@ TEST(OggStream, APageWhereNoPacketEndsHasNoGranule) {
     std::vector<uint8_t> out;
     stream.AddPacket(std::vector<uint8_t>(255 * 600, 0x33), 4096);  // 601 lacing values
     stream.PageOut(out);
-    const std::vector<Page> pages = ReadPages(out);
+    const std::vector<OggPage> pages = ReadOggPages(out);
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[0].granule, -1);
     EXPECT_EQ(pages[1].granule, -1);

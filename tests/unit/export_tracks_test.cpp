@@ -17,6 +17,7 @@
 #include "export/ogg_stream.h"
 #include "reader/open_file.h"
 #include "support/export_helpers.h"
+#include "support/ogg_pages.h"
 #include "support/scan_helpers.h"
 #include "save/save_command.h"
 
@@ -359,43 +360,6 @@ TEST(ExportAdts, A7350HzTrackKeepsItsRate) {
 
 // ------------------------------------------------------------------- Ogg
 
-struct OggPage {
-    uint8_t flags;
-    int64_t granule;
-    uint32_t sequence;
-    std::vector<uint8_t> lacing;
-    ByteVec data;
-};
-
-std::vector<OggPage> OggPages(const ByteVec& bytes) {
-    std::vector<OggPage> pages;
-    size_t at = 0;
-    auto le = [&](size_t p, int n) {
-        uint64_t v = 0;
-        for (int i = n - 1; i >= 0; --i) v = (v << 8) | bytes[p + i];
-        return v;
-    };
-    while (at + 27 <= bytes.size() && Text(ByteVec(bytes.begin() + at, bytes.begin() + at + 4)) == "OggS") {
-        OggPage p;
-        p.flags = bytes[at + 5];
-        p.granule = static_cast<int64_t>(le(at + 6, 8));
-        EXPECT_EQ(le(at + 14, 4), 1u);  // serial number
-        p.sequence = static_cast<uint32_t>(le(at + 18, 4));
-        const size_t count = bytes[at + 26];
-        p.lacing.assign(bytes.begin() + at + 27, bytes.begin() + at + 27 + count);
-        const size_t size = std::accumulate(p.lacing.begin(), p.lacing.end(), size_t{0});
-        const size_t total = 27 + count + size;
-        p.data.assign(bytes.begin() + at + 27 + count, bytes.begin() + at + total);
-        ByteVec copy(bytes.begin() + at, bytes.begin() + at + total);
-        std::fill(copy.begin() + 22, copy.begin() + 26, 0);
-        EXPECT_EQ(OggCrc(copy), le(at + 22, 4)) << "page " << pages.size();
-        pages.push_back(std::move(p));
-        at += total;
-    }
-    EXPECT_EQ(at, bytes.size());
-    return pages;
-}
-
 ByteVec VorbisPrivate(const ByteVec& comment) {
     const ByteVec id = VorbisIdentification(44100), setup = VorbisSetup();
     ByteVec cp = {2};
@@ -422,9 +386,12 @@ TEST(ExportOgg, HeadersThenOnePagePerBlockAndBigBlocksContinued) {
     Exported e;
     Export(file, ExportType::Ogg, e);
     ASSERT_EQ(e.outcome, SaveOutcome::Written);
-    const std::vector<OggPage> pages = OggPages(e.bytes);
+    const std::vector<OggPage> pages = ReadOggPages(e.bytes);
     ASSERT_EQ(pages.size(), 3u + 1u + 2u + 1u);
-    for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i].sequence, i);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(pages[i].sequence, i);
+        EXPECT_EQ(pages[i].serial, 1u);
+    }
     // The headers: one page each, granule 0, the first marked as the start.
     EXPECT_EQ(pages[0].flags, 0x02);
     EXPECT_TRUE(pages[0].data == VorbisIdentification(44100));
@@ -461,7 +428,7 @@ TEST(ExportOgg, WithoutReadableSetupTheBlockTimesGiveTheGranules) {
     Exported e;
     Export(file, ExportType::Ogg, e);
     ASSERT_EQ(e.outcome, SaveOutcome::Written);
-    const std::vector<OggPage> pages = OggPages(e.bytes);
+    const std::vector<OggPage> pages = ReadOggPages(e.bytes);
     ASSERT_EQ(pages.size(), 5u);
     // Half-millisecond ticks: blocks at 1 s and 2 s. The first block ends where the next
     // begins; the last lasts as long as the one before it.
