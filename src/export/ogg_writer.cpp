@@ -40,6 +40,7 @@ public:
         pendingStart_ = start;
         pendingData_.assign(block.data.begin(), block.data.end());
         pendingSizes_.assign(block.frameSizes.begin(), block.frameSizes.end());
+        pendingPadding_ = std::max<int64_t>(block.discardPadding, 0);
         return true;
     }
 
@@ -58,12 +59,18 @@ private:
     // The pending block's frames as packets. Exact: each packet's end counts
     // the samples of all packets so far, from the first block's time on.
     // Otherwise the block's frames share the time up to the next block.
+    // The last block's DiscardPadding (the encoder's padding after the last
+    // sample) comes off the stream's last granule, which is how Ogg Vorbis
+    // ends a stream short of its last packet; a granule never goes back
+    // before the one of the packet ahead of it.
     void PageOutPending(int64_t nextStart, bool last) {
         if (!started_) {
             base_ = pendingStart_;
+            lastGranule_ = pendingStart_;
             started_ = true;
         }
         const int64_t end = std::max(nextStart, pendingStart_);
+        const int64_t cut = last ? PaddingSamples(pendingPadding_) : 0;
         size_t at = 0;
         for (size_t k = 0; k < pendingSizes_.size(); ++k) {
             const std::span<const uint8_t> packet(pendingData_.data() + at, pendingSizes_[k]);
@@ -76,10 +83,16 @@ private:
                                                                static_cast<int64_t>(k + 1) /
                                                                static_cast<int64_t>(pendingSizes_.size()));
             }
+            if (k + 1 == pendingSizes_.size() && cut > 0) granule = std::max(lastGranule_, granule - cut);
             stream_.AddPacket(packet, granule);
+            lastGranule_ = granule;
             at += pendingSizes_[k];
         }
         stream_.PageOut(pages_, last);
+    }
+
+    int64_t PaddingSamples(int64_t nanoseconds) const {
+        return static_cast<int64_t>((static_cast<__int128>(nanoseconds) * rate_ + 500000000) / 1000000000);
     }
 
     void Emit(ExportSink& out) {
@@ -99,6 +112,8 @@ private:
     int64_t pendingStart_ = 0;
     std::vector<uint8_t> pendingData_;
     std::vector<uint32_t> pendingSizes_;
+    int64_t pendingPadding_ = 0;  // nanoseconds
+    int64_t lastGranule_ = 0;     // of the last packet paged
     int64_t interval_ = 0;  // between the last two block starts
     bool started_ = false;
     int64_t base_ = 0;

@@ -122,6 +122,12 @@ TEST_F(ExportInterop, OggIsDecodedWholeByFfmpeg) {
             RunSeparated("ffmpeg -nostdin -v error -i " + Quoted(ours.string()) + " -f s16le -ac 1 -");
         EXPECT_EQ(decode.status, 0) << name;
         EXPECT_EQ(decode.err, "") << name;
+        // The same samples as the track decoded in the source, to the last:
+        // the last block's DiscardPadding ends both.
+        const SeparatedResult original = RunSeparated("ffmpeg -nostdin -v error -i " + Quoted(Media(c.file).string()) +
+                                                      " -map 0:" + Stream(c.track) + " -f s16le -ac 1 -");
+        EXPECT_EQ(decode.out.size(), original.out.size()) << name;
+        EXPECT_TRUE(decode.out == original.out) << name;
         const double rate = std::stod(ProbeValue(ours, "sample_rate"));
         const double decoded = static_cast<double>(decode.out.size()) / 2 / rate;
         const double probed = std::stod(ProbeValue(ours, "duration"));

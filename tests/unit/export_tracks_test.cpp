@@ -416,6 +416,40 @@ TEST(ExportOgg, HeadersThenOnePagePerBlockAndBigBlocksContinued) {
     EXPECT_TRUE(pages[6].data == p4);
 }
 
+// A muxer marks the encoder's padding after the last sample with the last
+// block's DiscardPadding: the last page's granule ends the sound there (the
+// way Ogg Vorbis cuts a stream's end), never before the packet ahead of it.
+TEST(ExportOgg, TheLastBlocksDiscardPaddingCutsTheLastGranule) {
+    const struct {
+        int64_t paddingNs;
+        int64_t lastGranule;
+    } cases[] = {
+        {0, 44982 + 64 + 512 + 1024 + 512 + 64},
+        {1000000, 44982 + 64 + 512 + 1024 + 512 + 64 - 44},  // 44.1 samples
+        {1133787, 44982 + 64 + 512 + 1024 + 512 + 64 - 50},  // 49.99 samples, rounded
+        {50000000, 44982 + 64 + 512 + 1024},                 // more than the packet holds
+    };
+    const ByteVec p1 = VorbisPacket(false, 30, 1), p2 = VorbisPacket(true, 400, 2), p3 = VorbisPacket(true, 400, 3),
+                  p4 = VorbisPacket(false, 20, 4);
+    for (const auto& c : cases) {
+        // A padding on a block before the last is no end of the sound: Ogg cannot cut there.
+        const ByteVec file = MatroskaFile(
+            {Info(), Master(kTracks, {TrackEntry(1, 2, "A_VORBIS", {Binary(kCodecPrivate, VorbisPrivate(Numbered(30, 9))), Audio(44100, 2)})}),
+             Cluster(1000, {SimpleBlock(1, 20, 0x80, p1),
+                            Master(kBlockGroup, {Element(kBlock, BlockPayload(1, 40, 0x02, XiphLaced({p2, p3}))),
+                                                 Int(kDiscardPadding, 5000000)}),
+                            Master(kBlockGroup, {Element(kBlock, BlockPayload(1, 100, 0x00, p4)), Int(kDiscardPadding, c.paddingNs)})})});
+        Exported e;
+        Export(file, ExportType::Ogg, e);
+        ASSERT_EQ(e.outcome, SaveOutcome::Written) << c.paddingNs;
+        const std::vector<OggPage> pages = ReadOggPages(e.bytes);
+        ASSERT_EQ(pages.size(), 6u) << c.paddingNs;
+        EXPECT_EQ(pages[4].granule, 44982 + 64 + 512 + 1024) << c.paddingNs;
+        EXPECT_EQ(pages[5].granule, c.lastGranule) << c.paddingNs;
+        EXPECT_EQ(pages[5].flags, 0x04) << c.paddingNs;
+    }
+}
+
 TEST(ExportOgg, WithoutReadableSetupTheBlockTimesGiveTheGranules) {
     // A setup header whose end is no list of modes.
     const ByteVec id = VorbisIdentification(44100), comment = {3, 'v', 'o', 'r', 'b', 'i', 's'},
