@@ -137,6 +137,7 @@ int RunTracksExportCommand(const Command& self, const Arguments& args, TerminalH
         return UsageError(self, host, "-o " + folder.string(), "папку не создать");
 
     std::vector<TrackExportPlan> plans;
+    std::vector<std::string> formless;  // tracks --as auto found no form for
     for (const TrackItem& item : items) {
         const Track* track = nullptr;
         // Each track is looked at as if it alone were ticked (the offers go by the ticked track).
@@ -155,7 +156,12 @@ int RunTracksExportCommand(const Command& self, const Arguments& args, TerminalH
             !FindTrackWriterMaker(chosen->type)) {
             std::fprintf(stderr, "%s %s (%s)\n", host.Tr("у трека нет формата для выгрузки в одном проходе:").c_str(),
                          item.number.c_str(), TrackCodecId(doc.lista, item.number).c_str());
-            return kExitUsage;
+            // A type named in the command that a track cannot take is a
+            // mistake to fix before the walk; a track the automatic choice
+            // finds no form for costs only its own file.
+            if (typeName != kAutoType) return kExitUsage;
+            formless.push_back(item.number);
+            continue;
         }
         const std::string extension = ExportExtension(chosen->type, chosen->type == ExportType::Ass ? name : "ass");
         const std::string path = !item.path.empty() ? item.path
@@ -163,10 +169,13 @@ int RunTracksExportCommand(const Command& self, const Arguments& args, TerminalH
         plans.push_back({item.number, FindTrackWriterMaker(chosen->type), path});
     }
     for (Track& t : doc.tatra) t.selectMark = "y";
+    for (const std::string& number : formless)
+        std::fprintf(stderr, "%s %s\n", host.Tr("трек не записан:").c_str(), number.c_str());
+    if (plans.empty()) return kExitFailed;
     if (!prepare2export(doc, host)) return kExitFailed;
 
     const std::vector<SaveOutcome> outcomes = RunTracksExport(doc, host, plans, args.Has("--overwrite"));
-    int status = kExitOk;
+    int status = formless.empty() ? kExitOk : kExitFailed;
     for (size_t k = 0; k < plans.size(); ++k) {
         const bool written = outcomes[k] == SaveOutcome::Written || outcomes[k] == SaveOutcome::WrittenWithWarnings;
         if (written) std::printf("%s\n", plans[k].outputPath.c_str());

@@ -127,6 +127,7 @@ constexpr CodecForm kCodecForms[] = {
     {"A_ALAC", ExportType::Caf, true},
     {"A_WAVPACK4", ExportType::WavPack, true},
     {"A_TTA1", ExportType::Tta, true},
+    {"A_PCM/", ExportType::WavPcm},  // integers of either byte order and floats
     {"S_TEXT/UTF8", ExportType::Srt},
     {"S_TEXT/ASS", ExportType::Ass},
     {"S_TEXT/SSA", ExportType::Ass},

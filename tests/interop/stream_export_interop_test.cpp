@@ -138,7 +138,7 @@ TEST_F(StreamExportInterop, AutoPicksTheCodecsOwnForm) {
         {"mkvmerge_streams.mkv", 1, "h264"}, {"ffmpeg_streams.mkv", 2, "hevc"}, {"mkvmerge_audio.mkv", 1, "ac3"},
         {"mkvmerge_audio.mkv", 3, "aac"},    {"mkvmerge_subtitles.mkv", 5, "ssa"},
         {"mkvmerge_streams.mkv", 7, "vtt"},  {"ffmpeg_streams.mkv", 6, "m2v"},
-        {"mkvmerge_xvid_ac3.mkv", 1, "m4v"},
+        {"mkvmerge_xvid_ac3.mkv", 1, "m4v"}, {"ffmpeg_wav.mkv", 3, "wav"},
     };
     for (const StreamCase& c : cases) {
         const std::string automatic = ReadText(Ours(c, "auto")), chosen = ReadText(Ours(c));
@@ -152,9 +152,9 @@ TEST_F(StreamExportInterop, AutoPicksTheCodecsOwnForm) {
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find(chosen.string()), std::string::npos) << run.out;
     EXPECT_TRUE(fs::exists(chosen));
-    const auto none = Quillon("export " + Quoted(Media("ffmpeg_wav.mkv").string()) + " --track 3 --as auto --lang eng");
+    const auto none = Quillon("export " + Quoted(Media("ffmpeg_mp42_aac.mkv").string()) + " --track 1 --as auto --lang eng");
     EXPECT_EQ(none.status, 2);
-    EXPECT_NE(none.err.find("the track's codec has no format of its own to export to: A_PCM/INT/BIG"), std::string::npos) << none.err;
+    EXPECT_NE(none.err.find("the track's codec has no format of its own to export to: V_MS/VFW/FOURCC"), std::string::npos) << none.err;
 }
 
 // mkvmerge compresses a WebVTT track's BlockAdditions (its cue settings) with
@@ -221,6 +221,43 @@ TEST_F(StreamExportInterop, OneWalkWritesEachTrackAsMkvextractDoes) {
             EXPECT_TRUE(a == b) << film.file << " track " << t << ": " << a.size() << " bytes against " << b.size();
         }
     }
+}
+
+// Each track in its own form: PCM of every kind as WAVE, the same samples as
+// ffmpeg decodes from the film.
+TEST_F(StreamExportInterop, OneWalkWritesPcmAsWave) {
+    const fs::path folder = Output("one-walk-pcm");
+    const auto run = Quillon("export " + Quoted(Media("ffmpeg_wav.mkv").string()) + " --tracks 1,2,3,4,5,6,7,8 -o " +
+                             Quoted(folder.string()));
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const auto samples = [](const std::string& input) {
+        return RunSeparated("ffmpeg -nostdin -v error " + input + " -c:a pcm_f64le -f f64le -").out;
+    };
+    for (int t : {3, 4, 5, 6}) {  // big- and little-endian integers, floats, 24 bits
+        const fs::path wav = folder / ("ffmpeg_wav.track" + std::to_string(t) + ".wav");
+        const std::string ours = samples("-i " + Quoted(wav.string())),
+                          theirs = samples("-i " + Quoted(Media("ffmpeg_wav.mkv").string()) + " -map 0:" + std::to_string(t - 1));
+        EXPECT_GT(theirs.size(), 10000u) << t;
+        EXPECT_TRUE(ours == theirs) << "track " << t << ": " << ours.size() << " bytes against " << theirs.size();
+    }
+}
+
+// A track with no form of its own costs only its own file: the others are
+// written, the track is named, and the run ends with exit status 1.
+TEST_F(StreamExportInterop, OneWalkPassesOverATrackWithNoFormOfItsOwn) {
+    const fs::path folder = Output("one-walk-vfw");
+    const auto run = Quillon("export " + Quoted(Media("ffmpeg_mp42_aac.mkv").string()) + " --tracks 1,2 -o " +
+                             Quoted(folder.string()) + " --lang eng");
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("the track has no form to export in one pass: 1 (V_MS/VFW/FOURCC)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("track not written: 1"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(folder / "ffmpeg_mp42_aac.track1.m4v"));
+    EXPECT_GT(fs::file_size(folder / "ffmpeg_mp42_aac.track2.aac"), 1000u);
+    // A type asked for by name that a track cannot take is a mistake in the command: nothing is written.
+    const auto asked = Quillon("export " + Quoted(Media("ffmpeg_mp42_aac.mkv").string()) + " --tracks 1,2 --as aac -o " +
+                               Quoted((folder / "asked").string()) + " --lang eng");
+    EXPECT_EQ(asked.status, 2) << asked.out << asked.err;
+    EXPECT_FALSE(fs::exists(folder / "asked" / "ffmpeg_mp42_aac.track2.aac"));
 }
 
 // A film cut short: every track still gets the whole blocks it has, and the

@@ -624,6 +624,9 @@ TEST(ExportTypes, TheNewAudioCodecsOfferTheirForms) {
         {"A_ALAC", {"mka", "caf"}, ExportType::Caf, ".caf"},
         {"A_WAVPACK4", {"mka", "wv"}, ExportType::WavPack, ".wv"},
         {"A_TTA1", {"mka", "tta"}, ExportType::Tta, ".tta"},
+        {"A_PCM/INT/LIT", {"mka", "wav (pcm)"}, ExportType::WavPcm, ".wav"},
+        {"A_PCM/INT/BIG", {"mka", "wav (pcm)"}, ExportType::WavPcm, ".wav"},
+        {"A_PCM/FLOAT/IEEE", {"mka", "wav (pcm)"}, ExportType::WavPcm, ".wav"},
     };
     for (const auto& c : cases) {
         TempFile file(MatroskaFile({Master(kTracks, {TrackEntry(1, 2, c.codec)})}));
