@@ -92,7 +92,9 @@ private:
     }
 
     int64_t PaddingSamples(int64_t nanoseconds) const {
-        return static_cast<int64_t>((static_cast<__int128>(nanoseconds) * rate_ + 500000000) / 1000000000);
+        // At most 2^62, as every granule: taking it off one stays in 64 bits.
+        const __int128 samples = (static_cast<__int128>(nanoseconds) * rate_ + 500000000) / 1000000000;
+        return static_cast<int64_t>(std::min<__int128>(samples, __int128{1} << 62));
     }
 
     void Emit(ExportSink& out) {

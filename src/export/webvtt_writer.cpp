@@ -118,12 +118,14 @@ public:
         const Additions additions = block.additionLost ? Additions{} : ReadAdditions(block.addition);
         const int64_t start = Nanoseconds(block.timecode);
         const size_t frames = block.frameSizes.size();
-        int64_t duration = block.duration >= 0 ? Nanoseconds(block.duration) : defaultDuration_ * static_cast<int64_t>(frames);
+        int64_t duration = block.duration >= 0 ? Nanoseconds(block.duration)
+                                               : Clamped(static_cast<__int128>(defaultDuration_) * static_cast<int64_t>(frames));
         if (block.duration < 0 && defaultDuration_ == 0) duration = -1;
         size_t at = 0;
         for (size_t k = 0; k < frames; ++k) {
             Cue cue;
-            cue.start = duration < 0 ? start : start + static_cast<int64_t>(k) * duration / static_cast<int64_t>(frames);
+            cue.start = duration < 0 ? start
+                                     : Clamped(start + static_cast<__int128>(k) * duration / static_cast<int64_t>(frames));
             cue.duration = duration < 0 ? -1 : duration / static_cast<int64_t>(frames);
             cue.additions = additions;
             std::span<const uint8_t> frame = block.data.subspan(at, block.frameSizes[k]);
@@ -142,11 +144,12 @@ public:
             Cue& cue = cues_[k];
             if (cue.duration < 0) {
                 ++untimed_;
-                cue.duration = k + 1 == cues_.size() ? kLastCueNanoseconds
-                                                     : std::max<int64_t>(cues_[k + 1].start - cue.start - kNanosecondsPerMs, 0);
+                cue.duration = k + 1 == cues_.size()
+                                   ? kLastCueNanoseconds
+                                   : Clamped(std::max<__int128>(__int128{cues_[k + 1].start} - cue.start - kNanosecondsPerMs, 0));
             }
             text = "\n" + cue.additions.comments + cue.additions.label + WebVttTime(cue.start) + " --> " +
-                   WebVttTime(cue.start + cue.duration) + cue.additions.settings + "\n" + cue.text;
+                   WebVttTime(Clamped(__int128{cue.start} + cue.duration)) + cue.additions.settings + "\n" + cue.text;
             out.Put(text);
         }
         return true;
@@ -160,8 +163,10 @@ public:
     bool HasWarnings() const override { return lostAdditions_ > 0; }
 
 private:
-    int64_t Nanoseconds(int64_t ticks) const {
-        const __int128 ns = static_cast<__int128>(ticks) * timecodeScale_;
+    int64_t Nanoseconds(int64_t ticks) const { return Clamped(static_cast<__int128>(ticks) * timecodeScale_); }
+    // Times are held within ±2^62 ns (146 years); sums of them are made in
+    // 128 bits and brought back within.
+    static int64_t Clamped(__int128 ns) {
         constexpr __int128 kLimit = __int128{1} << 62;
         return static_cast<int64_t>(std::clamp(ns, -kLimit, kLimit));
     }
