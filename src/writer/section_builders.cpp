@@ -35,14 +35,16 @@ void AppendByte(ByteList& out, uint32_t id, uint8_t value) {
     AppendBytes(out, id, &value, 1);
 }
 
-// A number the schema's range forbids is left out where the element has a
-// default to stand for it: a damaged source's value must not make the new
-// file break a rule.
+// A number the schema's range forbids is left out where the element may be
+// left out: it has a default to stand for it, or it is optional (a Duration).
+// A damaged source's value must not make the new file break a rule; an
+// element the file cannot do without is kept, as the source had it.
 bool Writable(uint32_t id, double value) {
     const int row = FindElementById(id);
     if (row < 0) return true;
     const ElementRule& rule = DictionaryRule(row);
-    return !rule.hasDefault || (!std::isnan(value) && ValueInRange(rule, value));
+    const bool mayBeLeftOut = rule.hasDefault || rule.minOccurs == 0;
+    return !mayBeLeftOut || (!std::isnan(value) && ValueInRange(rule, value));
 }
 
 void AppendNumber(ByteList& out, uint32_t id, uint64_t value) {

@@ -4,6 +4,7 @@
 
 #include "core/generated/element_ids.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -109,6 +110,30 @@ ByteVec VideoAudioFile(const std::vector<ByteVec>& clusters, const ByteVec& info
     std::vector<ByteVec> children = {info, Master(kTracks, {TrackEntry(1, 1, "V_TEST", {video}), TrackEntry(2, 2, "A_AC3")})};
     children.insert(children.end(), clusters.begin(), clusters.end());
     return MatroskaFile(children);
+}
+
+// A value the schema's range forbids is not carried into the new file where
+// the element may be left out: an optional Duration of a damaged source that
+// is negative, zero or NaN goes; one in range stays.
+TEST(Remux, AnOptionalValueOutOfItsRangeIsLeftOut) {
+    const struct {
+        double duration;
+        const char* written;  // "" when left out
+    } cases[] = {{5000, "5000"}, {-0.008179, ""}, {0, ""}, {std::nan(""), ""}};
+    for (const auto& c : cases) {
+        const ByteVec info = InfoMaster({Uint(0x2AD7B1, 1000000), Str(0x4D80, "test"), Str(0x5741, "test"), Float(kDuration, c.duration)});
+        Remuxed r;
+        Remux(VideoAudioFile({Cluster(0, {Simple(1, 0, true), Simple(2, 0, true)})}, info), {}, r);
+        ASSERT_EQ(r.outcome, SaveOutcome::Written) << c.duration;
+        const int infoRow = FindFirstById(r.list, kInfo);
+        const int durationRow = FindChildElement(r.list, kDuration, infoRow);
+        if (*c.written) {
+            ASSERT_GE(durationRow, 0) << c.duration;
+            EXPECT_EQ(r.list[durationRow].ValueText(), c.written);
+        } else {
+            EXPECT_LT(durationRow, 0) << c.duration;
+        }
+    }
 }
 
 TEST(Remux, TimeRuleWritesNoEmptyClustersAcrossAGap) {
