@@ -70,18 +70,12 @@ bool Walker::ReadHeader(uint64_t position, uint64_t end, Header& h, Rule& damage
 
 // What starts at `at` reads as an element that may stand in `frame` (or any
 // top-level element, which ends an element of unknown size), or `at` is
-// where the frame or the file ends; or a few unknown elements lead there.
-bool Walker::NextHeaderValid(uint64_t at, const Frame& frame, int unknownsAhead) {
+// where the frame or the file ends.
+bool Walker::NextHeaderValid(uint64_t at, const Frame& frame) {
     if (at == frame.end || at == fileSize_) return true;
     if (at > frame.end) return false;
     Header next;
-    if (ParseHeader(at, next) != HeaderRead::Ok || at + next.length() > fileSize_) return false;
-    // Unknown elements may stand in a row; a short run of them counts where
-    // what follows it is valid, so garbage still rarely passes for them.
-    constexpr int kMostUnknownsInARow = 4;
-    if (next.row < 0)
-        return unknownsAhead + 1 < kMostUnknownsInARow && !next.unknownSize &&
-               NextHeaderValid(at + next.length() + next.size, frame, unknownsAhead + 1);
+    if (ParseHeader(at, next) != HeaderRead::Ok || next.row < 0 || at + next.length() > fileSize_) return false;
     if (IsTopLevelId(next.id)) return true;
     const uint32_t parent = DictionaryParentId(next.row);
     const uint32_t frameId = frame.row >= 0 ? list_[frame.row].id() : 0;

@@ -84,7 +84,7 @@ private:
     // Reading headers and judging what they claim (scan_resync.cpp).
     HeaderRead ParseHeader(uint64_t position, Header& h);
     bool ReadHeader(uint64_t position, uint64_t end, Header& h, Rule& damage);
-    bool NextHeaderValid(uint64_t at, const Frame& frame, int unknownsAhead = 0);
+    bool NextHeaderValid(uint64_t at, const Frame& frame);
     bool FirstChildReads(const Header& parent, uint64_t dataStart, uint64_t end);
     bool LooksLikeCluster(uint64_t position);
     bool LooksLikeLevel1(uint64_t position, const Header& h);

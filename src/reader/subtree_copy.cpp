@@ -40,6 +40,11 @@ void AppendSubtree(const tabrick& list, int row, SourceFile& source, std::vector
     }
     AppendHeader(out, id, data.size());
     out.insert(out.end(), data.begin(), data.end());
+    // A reader trusts the size of an element it does not know only where a
+    // known element follows (otherwise it may be damage that looks like a
+    // header). Copied children can end up side by side that were apart in
+    // the source, so an unknown one is followed by an empty Void.
+    if (!r.known()) AppendHeader(out, kVoid, 0);
 }
 
 }  // namespace quillon

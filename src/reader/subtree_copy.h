@@ -3,7 +3,8 @@
 // source. What the scan found damaged (cut elements, values of a size their
 // type forbids) and padding (Void, CRC-32, which would be stale) are left
 // out, and every string is one its type allows, so the copy is always well
-// formed, whatever the source was.
+// formed, whatever the source was. An element of unknown ID is followed by an
+// empty Void, so that it reads as an element wherever it lands.
 #pragma once
 
 #include <cstdint>

@@ -136,6 +136,40 @@ TEST(Remux, AnOptionalValueOutOfItsRangeIsLeftOut) {
     }
 }
 
+// Unknown children of a TrackEntry, apart in the source, are kept; the new
+// file keeps its unmodelled children together, and each still reads as an
+// element of its own (a reader trusts an unknown element's size only where a
+// known element follows it), never as damage.
+TEST(Remux, UnknownChildrenAreKeptAndStillRead) {
+    constexpr uint32_t kUnknownA = 0x7E83, kUnknownB = 0x5388;
+    ASSERT_EQ(FindElementById(kUnknownA), -1);
+    ASSERT_EQ(FindElementById(kUnknownB), -1);
+    const ByteVec video = Master(kVideo, {Uint(kPixelWidth, 320), Uint(kPixelHeight, 240)});
+    const ByteVec source = MatroskaFile(
+        {Info(), Master(kTracks, {TrackEntry(1, 1, "V_TEST", {Uint(kUnknownA, 2), video, Uint(kUnknownB, 1), Str(kName, "n")})}),
+         Cluster(0, {Simple(1, 0, true)})});
+    TempFile in(source);
+    Document doc;
+    doc.sourcePath = in.path();
+    CaptureHost host;
+    CheckContainer(doc, host, true);
+    FinishContainerCheck(doc, host, true);
+    SaveRequest request;
+    request.job = RemuxJob{RemuxOptions{}};
+    request.outputPath = in.path() + ".out.mkv";
+    ASSERT_EQ(SaveCommand(doc, host, request), SaveOutcome::Written);
+    Document out;
+    out.sourcePath = request.outputPath;
+    CaptureHost outHost;
+    CheckContainer(out, outHost, true);
+    std::remove(request.outputPath.c_str());
+    for (const Finding& f : out.findings.items()) EXPECT_EQ(f.rule, Rule::UnknownElement);
+    std::vector<uint32_t> unknown;
+    for (size_t i = 0; i < out.lista.size(); ++i)
+        if (!out.lista[i].known() && out.lista[i].id() != 0) unknown.push_back(out.lista[i].id());
+    EXPECT_EQ(unknown, (std::vector<uint32_t>{kUnknownA, kUnknownB}));
+}
+
 TEST(Remux, TimeRuleWritesNoEmptyClustersAcrossAGap) {
     // A gap in the times (5 s here, 2^40 ticks in a damaged file) makes no run of empty clusters.
     for (const uint64_t start : {uint64_t{5000}, uint64_t{1099511627000}}) {

@@ -135,32 +135,6 @@ TEST(ContainerScan, UnknownElementIsSkippedByItsSizeAndListed) {
     }
 }
 
-// Unknown elements one after another (a remux keeps a TrackEntry's unknown
-// children together): each is skipped by its size, as long as the run of
-// them ends where the parent does or at an element that may stand there.
-TEST(ContainerScan, UnknownElementsInARowAreEachSkipped) {
-    constexpr uint32_t kOtherUnknownId = 0x5388;
-    ASSERT_EQ(FindElementById(kOtherUnknownId), -1);
-    const std::vector<std::vector<ByteVec>> extras = {
-        {Uint(kUnknownId, 1), Uint(kOtherUnknownId, 1), Uint(kFlagDefault, 1)},
-        {Uint(kFlagDefault, 1), Uint(kUnknownId, 1), Uint(kOtherUnknownId, 1), Uint(kUnknownId, 2)},  // to the parent's end
-    };
-    for (const auto& extra : extras) {
-        const ByteVec file = MatroskaFile({Info(), Master(kTracks, {TrackEntry(1, 2, "A_AC3", extra), TrackEntry(2, 17, "S_TEXT/UTF8")}),
-                                           Cluster(0, {SimpleBlock(1, 0, 0x80, Frame(4))})});
-        Scanned s;
-        ScanBytes(file, ScanKind::Full, s);
-        EXPECT_EQ(s.outcome.damagedPlaces, extra.size() - 1) << extra.size();
-        EXPECT_FALSE(s.host.HasLine("• ошибка в структуре файла: неизвестный элемент: ? @ 107")) << extra.size();
-        const int entry = RowNamed(s.list, "TrackEntry");
-        ASSERT_GE(entry, 0);
-        EXPECT_FALSE(s.list[entry].damage & kContentLost) << extra.size();
-        EXPECT_EQ(s.list[RowNamed(s.list, "FlagDefault")].ValueText(), "1") << extra.size();
-        EXPECT_GE(RowNamed(s.list, "TrackEntry", entry + 1), 0) << extra.size();
-        ExpectWellFormed(s.list);
-    }
-}
-
 TEST(ContainerScan, UnknownIdWhoseSizeDoesNotFitLosesOnlyTheRestOfItsParent) {
     const ByteVec entry = TrackEntry(1, 2, "A_AC3", {Cat({IdBytes(kUnknownId), SizeField(200), ByteVec(3, 1)})});
     const ByteVec file = MatroskaFile({Info(), Master(kTracks, {entry, TrackEntry(2, 17, "S_TEXT/UTF8")}),
