@@ -82,6 +82,13 @@ bool Walker::NextHeaderValid(uint64_t at, const Frame& frame) {
     return parent == 0 || frameId == 0 || parent == frameId || (DictionaryNests(next.row) && frameId == next.id);
 }
 
+bool Walker::BlockOrLevel1At(uint64_t at, const Frame& frame) {
+    Header next;
+    if (ParseHeader(at, next) != HeaderRead::Ok) return false;
+    if (next.id == kSimpleBlock || next.id == kBlockGroup) return LooksLikeBlock(at, frame.end, false);
+    return IsTopLevelId(next.id) && LooksLikeLevel1(at, next);
+}
+
 bool Walker::FirstChildReads(const Header& parent, uint64_t dataStart, uint64_t end) {
     Header child;
     if (ParseHeader(dataStart, child) != HeaderRead::Ok || child.row < 0 || child.unknownSize) return false;

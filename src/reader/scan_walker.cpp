@@ -374,6 +374,12 @@ bool Walker::SkipUnknown(const Header& h) {
     if (h.idLength == 0 || h.sizeLength == 0 || h.unknownSize) return false;
     const uint64_t end = frame.pos + h.length() + h.size;
     if (end > frame.end || !NextHeaderValid(end, frame)) return false;
+    // A Cluster is where damage lies far more often than an element no one
+    // knows: there what follows must read as a block or a level-1 element,
+    // not merely as a header a Cluster may hold.
+    if (frame.row >= 0 && list_[frame.row].id() == kCluster && end != frame.end && end != fileSize_ &&
+        !BlockOrLevel1At(end, frame))
+        return false;
     if (frame.listed) {
         const uint64_t position = frame.pos;
         AppendRow(h, position, end);

@@ -85,6 +85,8 @@ private:
     HeaderRead ParseHeader(uint64_t position, Header& h);
     bool ReadHeader(uint64_t position, uint64_t end, Header& h, Rule& damage);
     bool NextHeaderValid(uint64_t at, const Frame& frame);
+    // What starts at `at` reads as a block of a known track inside `frame`, or as a level-1 element.
+    bool BlockOrLevel1At(uint64_t at, const Frame& frame);
     bool FirstChildReads(const Header& parent, uint64_t dataStart, uint64_t end);
     bool LooksLikeCluster(uint64_t position);
     bool LooksLikeLevel1(uint64_t position, const Header& h);

@@ -135,6 +135,25 @@ TEST(ContainerScan, UnknownElementIsSkippedByItsSizeAndListed) {
     }
 }
 
+// Damage in a Cluster can read as a header of unknown ID whose size happens
+// to end on something that reads as a header (here a Timestamp): believed,
+// it would hide the blocks it covers. In a Cluster an unknown element is
+// believed only where a block, a level-1 element or the Cluster's end follows.
+TEST(ContainerScan, InAClusterDamageThatReadsAsAnUnknownElementHidesNoBlock) {
+    const ByteVec hidden = SimpleBlock(1, 10, 0x80, Frame(40, 0x11));
+    const ByteVec damage = Cat({IdBytes(0x683D), SizeField(hidden.size()), hidden});
+    const ByteVec file = MatroskaFile({Info(), Master(kTracks, {TrackEntry(1, 2, "A_AC3")}),
+                                       Cluster(0, {SimpleBlock(1, 0, 0x80, Frame(40)), damage, Uint(kTimeCode, 5),
+                                                   SimpleBlock(1, 20, 0x80, Frame(40))})});
+    Scanned s;
+    ScanBytes(file, ScanKind::Full, s);
+    std::vector<std::string> times;
+    for (size_t i = 0; i < s.list.size(); ++i)
+        if (s.list[i].isBlock()) times.push_back(s.list[i].block.timecodeText());
+    EXPECT_EQ(times, (std::vector<std::string>{"0", "10", "20"}));
+    EXPECT_EQ(RowNamed(s.list, "(unknown)"), -1);
+}
+
 TEST(ContainerScan, UnknownIdWhoseSizeDoesNotFitLosesOnlyTheRestOfItsParent) {
     const ByteVec entry = TrackEntry(1, 2, "A_AC3", {Cat({IdBytes(kUnknownId), SizeField(200), ByteVec(3, 1)})});
     const ByteVec file = MatroskaFile({Info(), Master(kTracks, {entry, TrackEntry(2, 17, "S_TEXT/UTF8")}),
