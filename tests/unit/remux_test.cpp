@@ -10,6 +10,7 @@
 
 #include "reader/element_queries.h"
 #include "reader/open_file.h"
+#include "support/save_helpers.h"
 #include "support/scan_helpers.h"
 #include "core/value_text.h"
 #include "core/put_primitives.h"
@@ -148,25 +149,14 @@ TEST(Remux, UnknownChildrenAreKeptAndStillRead) {
     const ByteVec source = MatroskaFile(
         {Info(), Master(kTracks, {TrackEntry(1, 1, "V_TEST", {Uint(kUnknownA, 2), video, Uint(kUnknownB, 1), Str(kName, "n")})}),
          Cluster(0, {Simple(1, 0, true)})});
-    TempFile in(source);
-    Document doc;
-    doc.sourcePath = in.path();
-    CaptureHost host;
-    CheckContainer(doc, host, true);
-    FinishContainerCheck(doc, host, true);
-    SaveRequest request;
-    request.job = RemuxJob{RemuxOptions{}};
-    request.outputPath = in.path() + ".out.mkv";
-    ASSERT_EQ(SaveCommand(doc, host, request), SaveOutcome::Written);
-    Document out;
-    out.sourcePath = request.outputPath;
-    CaptureHost outHost;
-    CheckContainer(out, outHost, true);
-    std::remove(request.outputPath.c_str());
-    for (const Finding& f : out.findings.items()) EXPECT_EQ(f.rule, Rule::UnknownElement);
+    OpenedForSave opened(source);
+    SavedFile saved;
+    SaveAndRescan(opened.doc, saved);
+    ASSERT_EQ(saved.outcome, SaveOutcome::Written);
+    for (const Finding& f : saved.scan.outcome.findings.items()) EXPECT_EQ(f.rule, Rule::UnknownElement);
     std::vector<uint32_t> unknown;
-    for (size_t i = 0; i < out.lista.size(); ++i)
-        if (!out.lista[i].known() && out.lista[i].id() != 0) unknown.push_back(out.lista[i].id());
+    for (size_t i = 0; i < saved.scan.list.size(); ++i)
+        if (!saved.scan.list[i].known() && saved.scan.list[i].id() != 0) unknown.push_back(saved.scan.list[i].id());
     EXPECT_EQ(unknown, (std::vector<uint32_t>{kUnknownA, kUnknownB}));
 }
 
