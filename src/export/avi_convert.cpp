@@ -12,7 +12,9 @@
 #include "export/avi_codecs.h"
 #include "export/avi_layout.h"
 #include "export/block_walk.h"
+#include "export/export_driver.h"
 #include "export/export_sink.h"
+#include "export/frame_decoding.h"
 #include "export/track_queries.h"
 #include "reader/element_queries.h"
 #include "reader/track_table.h"
@@ -47,8 +49,33 @@ void Unsupported(Host& host, const char* which, const std::string& codecId) {
 struct StreamSource {
     std::string number;
     uint64_t track = 0;
-    std::vector<uint8_t> prefix;  // header stripping's bytes, put back in front of every frame
+    FrameDecoding decoding;
+    // Header stripping alone: its bytes are put back in front of every frame
+    // and the rest copied from the source. Any other encoding (zlib) has each
+    // frame decompressed, once to learn its size and again when written.
+    std::vector<uint8_t> prefix;
+    bool Inflates() const { return !decoding.Plain() && !decoding.PrefixOnly(); }
 };
+
+// The track's ContentEncodings; false (told) when they cannot be undone.
+bool ReadStreamDecoding(const tabrick& lista, Host& host, StreamSource& s) {
+    if (!ReadFrameDecoding(lista, s.number, s.decoding)) {
+        host.Inform("Кадры дорожки зашифрованы или сжаты неизвестным способом: их нельзя выгрузить.");
+        return false;
+    }
+    s.track = TextToUInt64(s.number);
+    if (s.decoding.PrefixOnly()) s.prefix = s.decoding.frameSteps[0].prefix;
+    return true;
+}
+
+// The track's CodecPrivate as its encoder made it; empty when it has none or
+// a compressed one does not inflate.
+std::vector<uint8_t> CodecPrivateOf(const tTrackEntry* record, const FrameDecoding& decoding) {
+    std::vector<uint8_t> bytes;
+    if (record && record->codecPrivate.present && !DecodeCodecPrivate(decoding, record->codecPrivate.value, bytes))
+        bytes.clear();
+    return bytes;
+}
 
 // A Block in a group is a key frame when the group refers to no other
 // block; a SimpleBlock says so in its flags.
@@ -91,6 +118,8 @@ std::optional<SaveOutcome> PlanAvi(const Document& doc, Host& host, AviPlan& pla
     if (FindFirstById(lista, kInfo) < 0) return SaveOutcome::NothingWritten;
     const int videoEntry = TrackEntryRow(lista, video.number);
     if (videoEntry < 0) return SaveOutcome::NothingWritten;
+    for (StreamSource* s : {&video, &audio})
+        if (!s->number.empty() && !ReadStreamDecoding(lista, host, *s)) return SaveOutcome::NothingWritten;
     const std::string videoCodec = FindChildValue(lista, kCodecID, videoEntry);
     const int videoElement = FindChildElement(lista, kVideo, videoEntry);
     const uint32_t width = videoElement < 0 ? 0 : ChildNumber(lista, kPixelWidth, videoElement);
@@ -105,8 +134,8 @@ std::optional<SaveOutcome> PlanAvi(const Document& doc, Host& host, AviPlan& pla
     // A VFW track stores its own BITMAPINFOHEADER (XVID, DX50, DIV3, MJPG ...):
     // the table's values only stand in when it has none.
     const tTrackEntry* videoRecord = ModelTrack(doc.mkv, video.number);
-    if (videoRecord && videoRecord->codecPrivate.present && videoRecord->codecPrivate.value.size() >= 40) {
-        headers.bitmapInfo = videoRecord->codecPrivate.value;
+    if (std::vector<uint8_t> own = CodecPrivateOf(videoRecord, video.decoding); own.size() >= 40) {
+        headers.bitmapInfo = std::move(own);
         headers.handler.assign(headers.bitmapInfo.begin() + 16, headers.bitmapInfo.begin() + 20);
     } else {
         headers.bitmapInfo = DefaultBitmapInfo(width, height, getVideoCompression(videoCodec));
@@ -137,19 +166,27 @@ std::optional<SaveOutcome> PlanAvi(const Document& doc, Host& host, AviPlan& pla
             headers.audioExtra = {1, 0, 0, 0, 0, 0, 0xA1, 0x01, 1, 0, 0, 0};
         } else if (audioCodec == "A_AAC") {
             // No decoder can play AAC without its AudioSpecificConfig.
-            const tTrackEntry* record = ModelTrack(doc.mkv, audio.number);
-            if (record && record->codecPrivate.present) headers.audioExtra = record->codecPrivate.value;
-        }
-    }
-    for (StreamSource* s : {&video, &audio}) {
-        if (s->number.empty()) continue;
-        s->track = TextToUInt64(s->number);
-        if (TrackFrameEncoding(lista, s->number, s->prefix) == FrameEncoding::Unsupported) {
-            host.Inform("Кадры дорожки сжаты или зашифрованы: их нельзя выгрузить в этот формат.");
-            return SaveOutcome::NothingWritten;
+            headers.audioExtra = CodecPrivateOf(ModelTrack(doc.mkv, audio.number), audio.decoding);
         }
     }
     return std::nullopt;
+}
+
+// A chunk for one stored frame: as stored (with header stripping's bytes put
+// back), or decompressed, its size that of the frame decoded. False when a
+// compressed frame does not decompress.
+bool FrameChunk(const StreamSource& s, std::span<const uint8_t> stored, uint64_t storedSize, uint64_t at,
+                std::vector<uint8_t>& scratch, AviChunk& c) {
+    c.sourcePos = at;
+    if (!s.Inflates()) {
+        c.prefixBytes = uint32_t(s.prefix.size());
+        c.size = uint32_t(storedSize + c.prefixBytes);
+        return true;
+    }
+    if (!DecodeFrame(s.decoding, stored, scratch)) return false;
+    c.size = uint32_t(scratch.size());
+    c.storedBytes = uint32_t(storedSize);
+    return true;
 }
 
 // One walk over the two tracks' blocks: a chunk per video block, a chunk per
@@ -160,9 +197,13 @@ std::optional<SaveOutcome> CollectChunks(const Document& doc, Host& host, Source
     std::vector<uint64_t> tracks = {plan.video.track};
     if (plan.hasAudio) tracks.push_back(plan.audio.track);
     BlockWalk walk(lista, source, tracks, &host);
-    walk.SetBytesWanted(false);
+    // Only frames to decompress are read now; the rest are copied when written.
+    walk.SetBytesWanted(plan.video.track, plan.video.Inflates());
+    if (plan.hasAudio) walk.SetBytesWanted(plan.audio.track, plan.audio.Inflates());
     WalkBlock block;
     WalkStatus status;
+    std::vector<uint8_t> scratch;
+    uint64_t undecodable = 0;
     while ((status = walk.Next(block)) == WalkStatus::Block) {
         const Tbrick& row = lista[block.row];
         got.lastEnd = std::max(got.lastEnd, block.timecode + std::max<int64_t>(block.duration, 0));
@@ -171,20 +212,30 @@ std::optional<SaveOutcome> CollectChunks(const Document& doc, Host& host, Source
                 host.Inform("видео с лейсингом не поддерживается, LaceType = ", row.block.lacingText());
                 return SaveOutcome::NothingWritten;
             }
-            const uint32_t prefix = uint32_t(plan.video.prefix.size());
-            AviChunk c{AviStream::Video, uint32_t(block.frameBytes + prefix), IsKey(lista, block.row),
-                       block.timecode, block.framesAt, prefix};
+            AviChunk c{AviStream::Video, 0, IsKey(lista, block.row), block.timecode};
+            if (!FrameChunk(plan.video, block.data, block.frameBytes, block.framesAt, scratch, c)) {
+                ++undecodable;
+                continue;
+            }
             got.maxVideo = std::max(got.maxVideo, c.size);
             got.firstVideoTime = std::min(got.firstVideoTime, block.timecode);
             got.lastVideoTime = std::max(got.lastVideoTime, block.timecode);
             ++got.videoChunks;
             got.chunks.push_back(c);
         } else {
-            const uint32_t prefix = uint32_t(plan.audio.prefix.size());
             uint64_t at = block.framesAt;
+            size_t inData = 0;
             for (const uint32_t size : block.frameSizes) {
-                AviChunk c{AviStream::Audio, uint32_t(size + prefix), 1, block.timecode, at, prefix};
+                AviChunk c{AviStream::Audio, 0, 1, block.timecode};
+                const std::span<const uint8_t> stored =
+                    block.data.empty() ? std::span<const uint8_t>() : block.data.subspan(inData, size);
+                const bool whole = FrameChunk(plan.audio, stored, size, at, scratch, c);
                 at += size;
+                inData += size;
+                if (!whole) {
+                    ++undecodable;
+                    continue;
+                }
                 got.maxAudio = std::max(got.maxAudio, c.size);
                 got.audioBytes += c.size;
                 got.chunks.push_back(c);
@@ -193,6 +244,7 @@ std::optional<SaveOutcome> CollectChunks(const Document& doc, Host& host, Source
     }
     if (status == WalkStatus::Stopped) return SaveOutcome::Stopped;
     got.leftOut = LogLeftOutBlocks(host, doc, walk.LeftOutDamaged(), walk.LeftOutBadTime());
+    got.leftOut = LogUndecodableBlocks(host, undecodable) || got.leftOut;
     if (got.videoChunks == 0) {
         host.Inform("В видеодорожке нет ни одного блока: AVI не записан.");
         return SaveOutcome::NothingWritten;
@@ -253,22 +305,37 @@ std::optional<SaveOutcome> LayOutAvi(const Document& doc, Host& host, AviPlan& p
 }
 
 // The headers, the chunks in their order with each frame's bytes copied from
-// the source, the index.
-SaveOutcome WriteAvi(Host& host, SaveFiles& files, const AviPlan& plan, const CollectedChunks& got,
-                     const std::vector<uint32_t>& ordered, uint64_t progressFrom, uint64_t progressSpan) {
+// the source (or decompressed again), the index. An outcome when the
+// conversion ended before all was written (stopped, or the source changed
+// under it: told); nullopt when every byte went to the output, whose writes
+// the commit checks.
+std::optional<SaveOutcome> WriteAvi(Host& host, SaveFiles& files, const AviPlan& plan, const CollectedChunks& got,
+                                    const std::vector<uint32_t>& ordered, uint64_t progressFrom, uint64_t progressSpan) {
     host.SetStatus("c o n v e r t i n g");
     ExportSink out(files.output, files.source);
     ProgressPacer pacer(&host, kPollChunks);
+    std::vector<uint8_t> stored, decoded;
     out.Put(BuildAviHeaders(plan.headers));
     for (size_t k = 0; k < ordered.size(); ++k) {
         const AviChunk& c = got.chunks[ordered[k]];
+        const StreamSource& s = c.stream == AviStream::Video ? plan.video : plan.audio;
         uint8_t head[8] = {};
         std::copy_n(ChunkId(c.stream), 4, head);
         for (int i = 0; i < 4; ++i) head[4 + i] = uint8_t(c.size >> (8 * i));
         out.Put(head, sizeof head);
-        const std::vector<uint8_t>& prefix = c.stream == AviStream::Video ? plan.video.prefix : plan.audio.prefix;
-        out.Put(prefix);
-        out.PutRange(c.sourcePos, c.size - c.prefixBytes);
+        if (s.Inflates()) {
+            // A read that fails is the source's failure, told by the commit.
+            if (!files.source.ReadAt(c.sourcePos, c.storedBytes, stored)) return std::nullopt;
+            // The sizes in the headers are those of the first decompression.
+            if (!DecodeFrame(s.decoding, stored, decoded) || decoded.size() != c.size) {
+                host.Inform("Файл изменился после чтения: откройте его заново.");
+                return SaveOutcome::Failed;
+            }
+            out.Put(decoded);
+        } else {
+            out.Put(s.prefix);
+            out.PutRange(c.sourcePos, c.size - c.prefixBytes);
+        }
         if (c.size & 1) out.Put(std::string_view("\0", 1));
         const uint64_t position = progressFrom + uint64_t(k) * progressSpan / ordered.size();
         if (k == 0 ? pacer.Report(position) : pacer.Step(position)) return SaveOutcome::Stopped;
@@ -276,7 +343,8 @@ SaveOutcome WriteAvi(Host& host, SaveFiles& files, const AviPlan& plan, const Co
     out.Put(BuildIdx1(got.chunks, ordered));
     host.ProgressTo(progressFrom + progressSpan);
     host.SetStatus("s a v i n g");
-    return out.Flush() ? SaveOutcome::Written : SaveOutcome::Failed;
+    out.Flush();  // a failed write fails the output, which the commit tells
+    return std::nullopt;
 }
 
 }  // namespace
@@ -301,9 +369,7 @@ SaveOutcome DoAviConvert(Document& doc, Host& host, const ExportRequest& request
     if (const auto refused = CollectChunks(doc, host, files.source, plan, got)) return *refused;
     std::vector<uint32_t> ordered;
     if (const auto refused = LayOutAvi(doc, host, plan, got, ordered)) return *refused;
-    const SaveOutcome written = WriteAvi(host, files, plan, got, ordered, rows, rows);
-    if (written == SaveOutcome::Stopped) return written;
-    if (written == SaveOutcome::Failed) return CommitSaveFiles(files, request.outputPath, host, SaveOutcome::Failed);
+    if (const auto ended = WriteAvi(host, files, plan, got, ordered, rows, rows)) return *ended;
     return CommitSaveFiles(files, request.outputPath, host,
                            got.leftOut ? SaveOutcome::WrittenWithWarnings : SaveOutcome::Written);
 }

@@ -96,36 +96,4 @@ AudioParams TrackAudioParams(const tabrick& lista, std::string_view numberText) 
     return params;
 }
 
-FrameEncoding TrackFrameEncoding(const tabrick& lista, std::string_view numberText, std::vector<uint8_t>& prefix) {
-    prefix.clear();
-    const int entry = TrackEntryRow(lista, numberText);
-    const int encodings = entry < 0 ? -1 : FindChildElement(lista, kContentEncodings, entry);
-    if (encodings < 0) return FrameEncoding::Plain;
-    bool stripped = false;
-    for (int e = FindChildElement(lista, kContentEncoding, encodings); e >= 0;
-         e = FindNextChild(lista, kContentEncoding, encodings, e)) {
-        const std::string scopeText = FindChildValue(lista, kContentEncodingScope, e);
-        const uint64_t scope = scopeText.empty() ? 1 : TextToUInt64(scopeText);
-        const bool encrypted = FindChildValue(lista, kContentEncodingType, e) == "1" ||
-                               FindChildElement(lista, kContentEncryption, e) >= 0;
-        const int compression = FindChildElement(lista, kContentCompression, e);
-        const std::string algo = compression < 0 ? std::string() : FindChildValue(lista, kContentCompAlgo, compression);
-        if (encrypted) {
-            if (scope & 1) return FrameEncoding::Unsupported;
-        } else if (algo == "3") {
-            // Header stripping of the frames; of the CodecPrivate it means nothing.
-            if (scope & 1) {
-                const std::string hex = FindChildValue(lista, kContentCompSettings, compression);
-                if (stripped || hex.size() % 2 != 0) return FrameEncoding::Unsupported;
-                for (size_t i = 0; i < hex.size(); i += 2) prefix.push_back(HexByte(hex.substr(i, 2)));
-                stripped = true;
-            }
-        } else if (scope & 3) {
-            return FrameEncoding::Unsupported;  // zlib (the default), bzlib or LZO on the frames or the CodecPrivate
-        }
-    }
-    return stripped && !prefix.empty() ? FrameEncoding::HeaderStripped : FrameEncoding::Plain;
-}
-
-
 }  // namespace quillon

@@ -54,14 +54,4 @@ struct AudioParams {
 // child, a text that is not a number, or 0 gives the default.
 AudioParams TrackAudioParams(const tabrick& lista, std::string_view numberText);
 
-// How the frames of a track are stored.
-enum class FrameEncoding {
-    Plain,          // as they are
-    HeaderStripped, // header-stripping compression: `prefix` is cut off the front of every frame
-    Unsupported,    // compressed (zlib, bzlib, LZO) or encrypted: the bytes cannot be written as frames
-};
-// From the ContentEncodings of the track's TrackEntry.
-FrameEncoding TrackFrameEncoding(const tabrick& lista, std::string_view numberText, std::vector<uint8_t>& prefix);
-
-
 }  // namespace quillon

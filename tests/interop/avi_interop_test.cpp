@@ -1,6 +1,7 @@
 // The AVI conversion checked by ffmpeg and by a RIFF walk of its own, on
 // VFW files made by mkvmerge (from ffmpeg's AVIs, MPEG-4 ASP with B-frames)
-// and by ffmpeg (MS MPEG-4 v2), with AC-3, AAC and MP3 audio: ffprobe reads
+// and by ffmpeg (MS MPEG-4 v2), with AC-3, AAC and MP3 audio, and on a copy
+// whose tracks mkvmerge compressed with zlib: ffprobe reads
 // the AVI without a complaint, every packet is the source's (count, bytes,
 // key flags, video in decode order), ffmpeg decodes it cleanly, and the
 // layout and every idx1 entry are where they should be.
@@ -93,13 +94,28 @@ TEST_F(AviInterop, PacketsLayoutAndIndexAgreeWithTheSource) {
         const char* file;
         const char* tracks;
         int streams;
+        bool zlib = false;  // converted from a copy whose two tracks mkvmerge compressed
     } cases[] = {
         {"mkvmerge_xvid_ac3.mkv", "1,2", 2}, {"mkvmerge_xvid_aac.mkv", "1,2", 2}, {"mkvmerge_mpeg4_asp.mkv", "1,2", 2},
-        {"ffmpeg_mp42_aac.mkv", "1,2", 2},   {"mkvmerge_xvid_ac3.mkv", "1", 1},
+        {"ffmpeg_mp42_aac.mkv", "1,2", 2},   {"mkvmerge_xvid_ac3.mkv", "1", 1},   {"mkvmerge_xvid_aac.mkv", "1,2", 2, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " --tracks " + c.tracks);
-        const fs::path source = test::MediaFile(c.file);
+        SCOPED_TRACE(std::string(c.file) + " --tracks " + c.tracks + (c.zlib ? " (zlib)" : ""));
+        fs::path source = test::MediaFile(c.file);
+        if (c.zlib) {
+            const fs::path compressed = test::FreshOutput("avi", "zlib.mkv");
+            const SeparatedResult made = RunSeparated("mkvmerge -q -o " + Quoted(compressed.string()) +
+                                                      " --compression 0:zlib --compression 1:zlib " + Quoted(source.string()));
+            ASSERT_EQ(made.status, 0) << made.out << made.err;
+            const std::string listing =
+                RunSeparated("LC_ALL=C.UTF-8 mkvinfo --ui-language en_US " + Quoted(compressed.string())).out;
+            size_t compressions = 0;
+            for (size_t at = listing.find("Content compression"); at != std::string::npos;
+                 at = listing.find("Content compression", at + 1))
+                ++compressions;
+            ASSERT_EQ(compressions, 2u) << listing;
+            source = compressed;
+        }
         const fs::path avi = test::FreshOutput("avi", "out.avi");
         const SeparatedResult run = Quillon("export " + Quoted(source.string()) + " --as avi --tracks " + c.tracks +
                                             " -o " + Quoted(avi.string()) + " --overwrite");

@@ -51,8 +51,9 @@ TEST_F(JsonInterop, InfoAgreesWithMkvmerge) {
             EXPECT_EQ(t["number"], p["number"]) << k;
             EXPECT_EQ(t["codec_id"], p["codec_id"]) << k;
             EXPECT_EQ(t["language"], p["language"]) << k;
-            if (p.contains("language_ietf") && t.contains("language_bcp47"))
+            if (p.contains("language_ietf") && t.contains("language_bcp47")) {
                 EXPECT_EQ(t["language_bcp47"], p["language_ietf"]) << k;
+            }
             EXPECT_EQ(t["default"], p["default_track"]) << k;
             EXPECT_EQ(t["forced"], p["forced_track"]) << k;
             EXPECT_EQ(t["enabled"], p["enabled_track"]) << k;

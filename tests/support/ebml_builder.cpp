@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +121,20 @@ ByteVec Numbered(size_t size, uint8_t seed) {
     ByteVec f(size);
     for (size_t i = 0; i < size; ++i) f[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
     return f;
+}
+
+ByteVec Deflated(const ByteVec& bytes) {
+    uLongf size = compressBound(bytes.size());
+    ByteVec out(size);
+    if (compress(out.data(), &size, bytes.data(), bytes.size()) != Z_OK) throw std::runtime_error("compress failed");
+    out.resize(size);
+    return out;
+}
+
+ByteVec ContentEncoding(uint64_t order, uint64_t scope, uint64_t algo, const ByteVec& settings) {
+    std::vector<ByteVec> compression = {Uint(0x4254, algo)};
+    if (!settings.empty()) compression.push_back(Binary(0x4255, settings));
+    return Master(0x6240, {Uint(0x5031, order), Uint(0x5032, scope), Uint(0x5033, 0), MasterOf(0x5034, compression)});
 }
 
 ByteVec InfoMaster(const std::vector<ByteVec>& children) {

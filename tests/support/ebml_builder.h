@@ -40,6 +40,13 @@ ByteVec Frame(size_t size, uint8_t fill = 0x55);
 // within 251 bytes, and frames of other seeds differ.
 ByteVec Numbered(size_t size, uint8_t seed = 0);
 
+// The bytes zlib-compressed, as a muxer stores a frame of a track whose
+// ContentEncoding says zlib.
+ByteVec Deflated(const ByteVec& bytes);
+// A ContentEncoding: order, scope (1 frames, 2 CodecPrivate), compression
+// algorithm (0 zlib, 3 header stripping) and its settings (the stripped bytes).
+ByteVec ContentEncoding(uint64_t order, uint64_t scope, uint64_t algo, const ByteVec& settings = {});
+
 // An Info holding `children` and, as the format asks of every file, a
 // MuxingApp and a WritingApp (added when `children` have none).
 ByteVec InfoMaster(const std::vector<ByteVec>& children);

@@ -1,6 +1,7 @@
 // The AVI conversion's pieces and whole conversions of built files: times of
 // laced audio spread, the streams interleaved by time with each keeping its
-// order, the header layout and index offsets, key flags, and the refusals.
+// order, the header layout and index offsets, key flags, compressed tracks
+// decompressed, and the refusals.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -224,6 +225,47 @@ TEST(AviConvert, RefusalsLeaveNoFile) {
     Exported shortFilm;
     Export(FilmFile(500, {SimpleBlock(1, 0, 0x80, frame)}, false), ExportType::None, shortFilm, {}, true);
     EXPECT_EQ(shortFilm.outcome, SaveOutcome::Written);
+}
+
+TEST(AviConvert, CompressedFramesAndCodecPrivateGoInDecompressed) {
+    // The video's frames and its BITMAPINFOHEADER zlib-compressed; the MP3's
+    // frames header-stripped and then compressed, two of them laced; one
+    // video frame whose compressed bytes are cut.
+    ByteVec bih(40, 0);
+    bih[0] = 40, bih[4] = 64, bih[8] = 48;
+    std::memcpy(&bih[16], "XVID", 4);  // without its own header the track would get DX50
+    const ByteVec video = TrackEntry(1, 1, "V_MS/VFW/FOURCC",
+                                     {Binary(kCodecPrivate, Deflated(bih)), Master(kVideo, {Uint(kPixelWidth, 64), Uint(kPixelHeight, 48)}),
+                                      Master(kContentEncodings, {ContentEncoding(0, 3, 0)})});
+    const ByteVec sync = {0xFF, 0xFB};
+    const ByteVec audio = TrackEntry(2, 2, "A_MPEG/L3",
+                                     {Master(kAudio, {Float(kSamplingFrequency, 44100), Uint(kChannels, 2)}),
+                                      Master(kContentEncodings, {ContentEncoding(0, 1, 3, sync), ContentEncoding(1, 1, 0)})});
+    const ByteVec key = Numbered(1001, 1), ref = Numbered(300, 2), mp3a = Numbered(415, 3), mp3b = Numbered(416, 4);
+    ByteVec cut = Deflated(Numbered(500, 5));
+    cut.resize(cut.size() / 2);
+    const ByteVec file = FilmOf(2000, {video, audio},
+                                {PlainGroup(1, 0, Deflated(key)), SimpleBlock(2, 0, 0x82, XiphLaced({Deflated(mp3a), Deflated(mp3b)})),
+                                 RefGroup(1, 40, Deflated(ref), -40), SimpleBlock(1, 80, 0x00, cut)});
+    Exported e;
+    Export(file, ExportType::None, e, {}, /*avi=*/true);
+    ASSERT_EQ(e.outcome, SaveOutcome::WrittenWithWarnings);
+    EXPECT_TRUE(e.host.HasLine("• блоков пропущено (сжатые кадры повреждены и не распаковываются): 1"));
+    const std::vector<Entry> entries = Index(e.bytes);
+    const ByteVec withSyncA = Joined({sync, mp3a}), withSyncB = Joined({sync, mp3b});
+    const struct {
+        const char* id;
+        const ByteVec* payload;
+    } expected[] = {{"00dc", &key}, {"01wb", &withSyncA}, {"01wb", &withSyncB}, {"00dc", &ref}};
+    ASSERT_EQ(entries.size(), std::size(expected));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].id, expected[i].id) << i;
+        ASSERT_EQ(entries[i].size, expected[i].payload->size()) << i;
+        const size_t at = 2044 + entries[i].offset + 8;
+        EXPECT_TRUE(ByteVec(e.bytes.begin() + at, e.bytes.begin() + at + entries[i].size) == *expected[i].payload) << i;
+    }
+    EXPECT_EQ(TextAt(e.bytes, 100 + 8 + 4), "XVID");   // the handler
+    EXPECT_EQ(TextAt(e.bytes, 164 + 8 + 16), "XVID");  // biCompression: the track's own header, inflated
 }
 
 TEST(AviConvert, WithoutDurationTheLastBlockEndsTheFilm) {

@@ -2,16 +2,13 @@
 // an export type, the bytes of the file it leaves, and what it tells the user.
 #include <gtest/gtest.h>
 
-#include "core/generated/element_ids.h"
-
-#include <zlib.h>
-
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
 #include <numeric>
 
+#include "core/generated/element_ids.h"
 #include "export/adts_writer.h"
 #include "export/block_walk.h"
 #include "export/ogg_stream.h"
@@ -117,20 +114,6 @@ TEST(ExportRaw, HeaderStrippedFramesGetTheirBytesBack) {
     EXPECT_TRUE(e.bytes == Joined({sync, Numbered(10, 1), sync, Numbered(5, 2), sync, Numbered(6, 3)}));
 }
 
-ByteVec Deflated(const ByteVec& bytes) {
-    uLongf size = compressBound(bytes.size());
-    ByteVec out(size);
-    EXPECT_EQ(compress(out.data(), &size, bytes.data(), bytes.size()), Z_OK);
-    out.resize(size);
-    return out;
-}
-// ContentEncoding: order, scope, compression algorithm (and its settings).
-ByteVec Encoding(uint64_t order, uint64_t scope, uint64_t algo, const ByteVec& settings = {}) {
-    std::vector<ByteVec> compression = {Uint(0x4254, algo)};
-    if (!settings.empty()) compression.push_back(Binary(0x4255, settings));
-    return Master(0x6240, {Uint(0x5031, order), Uint(0x5032, scope), Uint(0x5033, 0), MasterOf(0x5034, compression)});
-}
-
 TEST(ExportRaw, CompressedFramesAreDecodedForEveryKindOfWriter) {
     const ByteVec sync = {0x0B, 0x77};
     const ByteVec a = Numbered(300, 1), b = Numbered(5, 2), c = Numbered(900, 3);
@@ -142,9 +125,9 @@ TEST(ExportRaw, CompressedFramesAreDecodedForEveryKindOfWriter) {
         std::vector<ByteVec> encodings;
         std::function<ByteVec(const ByteVec&)> store;
     } cases[] = {
-        {"zlib", {Encoding(0, 1, 0)}, [&](const ByteVec& f) { return Deflated(WithSync(f)); }},
-        {"strip then zlib", {Encoding(0, 1, 3, sync), Encoding(1, 1, 0)}, [&](const ByteVec& f) { return Deflated(f); }},
-        {"zlib listed first, applied last", {Encoding(1, 1, 0), Encoding(0, 1, 3, sync)}, [&](const ByteVec& f) { return Deflated(f); }},
+        {"zlib", {ContentEncoding(0, 1, 0)}, [&](const ByteVec& f) { return Deflated(WithSync(f)); }},
+        {"strip then zlib", {ContentEncoding(0, 1, 3, sync), ContentEncoding(1, 1, 0)}, [&](const ByteVec& f) { return Deflated(f); }},
+        {"zlib listed first, applied last", {ContentEncoding(1, 1, 0), ContentEncoding(0, 1, 3, sync)}, [&](const ByteVec& f) { return Deflated(f); }},
     };
     for (const Case& k : cases) {
         const ByteVec file = MatroskaFile(
@@ -157,7 +140,7 @@ TEST(ExportRaw, CompressedFramesAreDecodedForEveryKindOfWriter) {
     }
     // A text subtitle writer reads the same decoded frames.
     const ByteVec text = {'H', 'e', 'l', 'l', 'o'};
-    const ByteVec subs = MatroskaFile({Info(), Master(kTracks, {TrackEntry(1, 0x11, "S_TEXT/UTF8", {Master(0x6D80, {Encoding(0, 1, 0)})})}),
+    const ByteVec subs = MatroskaFile({Info(), Master(kTracks, {TrackEntry(1, 0x11, "S_TEXT/UTF8", {Master(0x6D80, {ContentEncoding(0, 1, 0)})})}),
                                        Cluster(0, {Group(1, 0, Deflated(text), 1000)})});
     Exported e;
     Export(subs, ExportType::Srt, e);
@@ -169,7 +152,7 @@ TEST(ExportRaw, AZlibCodecPrivateIsInflatedToo) {
     const ByteVec header = {'f', 'L', 'a', 'C', 0x80, 0, 0, 2, 0x11, 0x22};
     const ByteVec file = MatroskaFile(
         {Info(), Master(kTracks, {TrackEntry(1, 2, "A_FLAC", {Binary(kCodecPrivate, Deflated(header)), Audio(44100, 2),
-                                                              Master(0x6D80, {Encoding(0, 3, 0)})})}),
+                                                              Master(0x6D80, {ContentEncoding(0, 3, 0)})})}),
          Cluster(0, {SimpleBlock(1, 0, 0x80, Deflated(Numbered(40, 1)))})});
     Exported e;
     Export(file, ExportType::Flac, e);
@@ -181,7 +164,7 @@ TEST(ExportRaw, ABlockWhoseCompressedFramesAreDamagedIsLeftOutAndTold) {
     ByteVec cut = Deflated(Numbered(2000, 5));
     cut.resize(cut.size() / 2);
     ByteVec garbage = Numbered(60, 9);
-    const ByteVec file = MatroskaFile({Info(), Master(kTracks, {TrackEntry(1, 2, "A_AC3", {Master(0x6D80, {Encoding(0, 1, 0)})})}),
+    const ByteVec file = MatroskaFile({Info(), Master(kTracks, {TrackEntry(1, 2, "A_AC3", {Master(0x6D80, {ContentEncoding(0, 1, 0)})})}),
                                        Cluster(0, {SimpleBlock(1, 0, 0x80, Deflated(Numbered(100, 1))), SimpleBlock(1, 32, 0x80, cut),
                                                    SimpleBlock(1, 64, 0x80, garbage), SimpleBlock(1, 96, 0x80, Deflated(Numbered(80, 2)))})});
     Exported e;

@@ -68,7 +68,9 @@ TEST(HeaderProperties, ValuesAreCheckedAgainstTheSchema) {
     for (const auto& c : cases) {
         Bytes bytes;
         EXPECT_EQ(Parsed(c.name, c.text, &bytes), c.result) << c.name << "=" << c.text;
-        if (!c.bytes.empty()) EXPECT_EQ(bytes, c.bytes) << c.name << "=" << c.text;
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(bytes, c.bytes) << c.name << "=" << c.text;
+        }
     }
 }
 

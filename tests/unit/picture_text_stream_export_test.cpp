@@ -1,4 +1,4 @@
-// The WebVTT, VobSub, MPEG-1/2 and MPEG-4 Visual stream exports end to end
+// The PGS, WebVTT, VobSub, MPEG-1/2 and MPEG-4 Visual stream exports end to end
 // on built files: the bytes each writer leaves, and what it makes of
 // damaged blocks.
 #include <gtest/gtest.h>
@@ -37,6 +37,32 @@ ByteVec Group(int16_t time, const ByteVec& frame, int64_t duration, const ByteVe
         children.push_back(Master(kBlockAdditions, {Master(kBlockMore, {Uint(kBlockAddID, 1), Binary(kBlockAdditional, additional)})}));
     if (duration >= 0) children.push_back(Uint(kBlockDuration, static_cast<uint64_t>(duration)));
     return MasterOf(kBlockGroup, children);
+}
+
+// --------------------------------------------------------------------- PGS
+
+// A presentation-graphics segment: type, 16-bit size, payload.
+ByteVec PgsSegment(uint8_t type, size_t payload, uint8_t seed) {
+    return Joined({{type, uint8_t(payload >> 8), uint8_t(payload)}, Numbered(payload, seed)});
+}
+
+TEST(ExportSup, EachWholeSegmentBehindItsHeaderAndCutOnesCounted) {
+    const ByteVec pcs = PgsSegment(0x16, 19, 1), ods = PgsSegment(0x15, 300, 2), end = PgsSegment(0x80, 0, 3);
+    ByteVec cut = PgsSegment(0x15, 500, 4);
+    cut.resize(200);  // says 500 bytes, the block ends after 197
+    const ByteVec file = OneTrackFile(0x11, "S_HDMV/PGS", {},
+                                      {SimpleBlock(1, 1000, 0x80, Joined({pcs, ods, end})), SimpleBlock(1, 2000, 0x80, Joined({pcs, cut})),
+                                       SimpleBlock(1, 3000, 0x80, {0x80, 0})});
+    Exported e;
+    Export(file, ExportType::Sup, e);
+    ASSERT_EQ(e.outcome, SaveOutcome::WrittenWithWarnings);
+    // "PG", the presentation time in 90 kHz ticks, a decoding time of 0.
+    const auto header = [](uint32_t pts) {
+        return ByteVec{'P', 'G', uint8_t(pts >> 24), uint8_t(pts >> 16), uint8_t(pts >> 8), uint8_t(pts), 0, 0, 0, 0};
+    };
+    EXPECT_TRUE(e.bytes == Joined({header(90000), pcs, header(90000), ods, header(90000), end, header(180000), pcs}))
+        << e.bytes.size();
+    EXPECT_TRUE(e.host.HasLine("• блоков, где сегмент PGS выходит за конец блока (не записан): 2"));
 }
 
 // ------------------------------------------------------------------ WebVTT
