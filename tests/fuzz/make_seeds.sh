@@ -12,6 +12,7 @@
 #   sample_head.mkv, ffmpeg_sample_head.mkv  the first 3 KB of tests/data's samples (cut inside a block)
 #   ffmpeg_decoded.mka        ffmpeg: FLAC, PCM s16be, PCM f32le, E-AC-3 5.1 and AAC, for the WAV export's decoders
 #   ffmpeg_vfw_mp3.mkv        ffmpeg: MS MPEG-4 v2 in VFW mode and MP3, for the AVI conversion
+#   mkvmerge_vfw_zlib.mkv     mkvmerge: the same, 1.2 s (the AVI wants a second of sound), both tracks zlib-compressed
 #   mkvmerge_zlib_forms.mkv   mkvmerge: zlib-compressed H.264 and WebVTT (cue settings in BlockAdditions),
 #                             Opus, WavPack and TTA, for the stream exports and the frame decoding
 #   ffmpeg_video_forms.mkv    ffmpeg: Theora, MPEG-2, MPEG-4 ASP and VP9, for the video stream exports
@@ -44,6 +45,9 @@ ff -f lavfi -i sine=frequency=440:sample_rate=8000 -f lavfi -i "aevalsrc=sin(300
   ffmpeg_decoded.mka
 ff -f lavfi -i testsrc2=size=32x24:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 -t 0.4 \
   -c:v msmpeg4v2 -g 6 -c:a libmp3lame -b:a 32k ffmpeg_vfw_mp3.mkv
+ff -f lavfi -i testsrc2=size=32x24:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 -t 1.2 \
+  -c:v msmpeg4v2 -g 6 -c:a libmp3lame -b:a 32k vfw_long.mkv
+mkvmerge -q -o mkvmerge_vfw_zlib.mkv --compression 0:zlib --compression 1:zlib vfw_long.mkv
 ff -f lavfi -i sine=frequency=440:sample_rate=48000 -t 0.4 -c:a libopus -b:a 24k a.opus
 ff -f lavfi -i sine=frequency=440:sample_rate=22050 -t 0.4 -c:a wavpack a.wv
 ff -f lavfi -i sine=frequency=440:sample_rate=22050 -t 0.4 -c:a tta a.tta
@@ -53,5 +57,6 @@ ff -f lavfi -i testsrc2=size=32x24:rate=25 -t 0.4 -map 0 -map 0 -map 0 -map 0 -c
   -c:v:1 mpeg2video -bf:v:1 2 -g:v:1 6 -c:v:2 mpeg4 -bf:v:2 2 -g:v:2 6 -c:v:3 libvpx-vp9 -deadline realtime ffmpeg_video_forms.mkv
 head -c 3072 "$here/../data/sample.mkv" > sample_head.mkv
 head -c 3072 "$here/../data/ffmpeg_sample.mkv" > ffmpeg_sample_head.mkv
+rm vfw_long.mkv
 cp ./*.mkv ./*.mka "$out/"
 ls -l "$out"
