@@ -198,8 +198,9 @@ SaveOutcome RunTrackExport(Document& doc, Host& host, const ExportRequest& reque
     const WalkStatus status = WalkTracks(doc, host, outputs, walk, holder);
     if (o.ended) return *o.ended;
     if (status == WalkStatus::Stopped) return SaveOutcome::Stopped;
-    const bool leftOut = LogLeftOutBlocks(host, doc, walk->LeftOutDamaged(), walk->LeftOutBadTime()) |
-                         LogUndecodableBlocks(host, walk->LeftOutUndecodable());
+    // Both counts are told, whichever has any.
+    const bool damagedLeftOut = LogLeftOutBlocks(host, doc, walk->LeftOutDamaged(), walk->LeftOutBadTime());
+    const bool leftOut = LogUndecodableBlocks(host, walk->LeftOutUndecodable()) || damagedLeftOut;
     host.ProgressTo(rows + 1);
     if (const char* text = writer.EndStatus(); text && o.blocks > 0) host.SetStatus(text);
     return CloseTrackOutput(host, o, leftOut);
@@ -249,8 +250,8 @@ std::vector<SaveOutcome> RunTracksExport(Document& doc, Host& host, const std::v
             continue;
         }
         const BlockWalk::LeftOut left = walk->LeftOutOf(o.track);
-        const bool leftOut = LogLeftOutBlockCounts(host, left.damaged, left.badTime) |
-                             LogUndecodableBlocks(host, left.undecodable);
+        const bool damagedLeftOut = LogLeftOutBlockCounts(host, left.damaged, left.badTime);
+        const bool leftOut = LogUndecodableBlocks(host, left.undecodable) || damagedLeftOut;
         outcomes[k] = CloseTrackOutput(host, o, damagedSource || leftOut);
     }
     host.ProgressTo(rows + 1);

@@ -29,8 +29,6 @@ constexpr size_t kMaxDepth = 64;
 // The size the header read gives its "clusters ... " row: it stands for
 // every cluster, so it has no extent of its own.
 constexpr uint64_t kPseudoClustersSize = 123;
-// The CRC-32 of an element is computed over pieces of this size.
-constexpr size_t kCrcPiece = 1 << 20;
 
 // The value sizes a type allows; strings and binaries are only limited in
 // what is decoded.
