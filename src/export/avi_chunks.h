@@ -17,8 +17,8 @@ struct AviChunk {
     uint8_t key = 0;            // 1: a key frame (every audio chunk)
     int64_t time = 0;           // cluster time + block time, in ticks
     uint64_t sourcePos = 0;     // where the frame's stored bytes start in the source
-    uint32_t prefixBytes = 0;   // bytes header-stripping took off the frame, put back in front
-    uint32_t storedBytes = 0;   // a compressed frame: its stored size (`size` is the decompressed one)
+    uint32_t storedBytes = 0;   // the frame's bytes in the source (`size` is the decompressed size,
+                                // or adds the bytes header stripping took off the front)
 };
 
 // The four characters of a chunk's ID.

@@ -49,12 +49,15 @@ void Unsupported(Host& host, const char* which, const std::string& codecId) {
 struct StreamSource {
     std::string number;
     uint64_t track = 0;
-    FrameDecoding decoding;
     // Header stripping alone: its bytes are put back in front of every frame
     // and the rest copied from the source. Any other encoding (zlib) has each
-    // frame decompressed, once to learn its size and again when written.
-    std::vector<uint8_t> prefix;
+    // frame decompressed, once by the walk to learn its size and again when
+    // written.
+    FrameDecoding decoding;
     bool Inflates() const { return !decoding.Plain() && !decoding.PrefixOnly(); }
+    std::span<const uint8_t> Prefix() const {
+        return decoding.PrefixOnly() ? std::span<const uint8_t>(decoding.frameSteps[0].prefix) : std::span<const uint8_t>();
+    }
 };
 
 // The track's ContentEncodings; false (told) when they cannot be undone.
@@ -64,17 +67,7 @@ bool ReadStreamDecoding(const tabrick& lista, Host& host, StreamSource& s) {
         return false;
     }
     s.track = TextToUInt64(s.number);
-    if (s.decoding.PrefixOnly()) s.prefix = s.decoding.frameSteps[0].prefix;
     return true;
-}
-
-// The track's CodecPrivate as its encoder made it; empty when it has none or
-// a compressed one does not inflate.
-std::vector<uint8_t> CodecPrivateOf(const tTrackEntry* record, const FrameDecoding& decoding) {
-    std::vector<uint8_t> bytes;
-    if (record && record->codecPrivate.present && !DecodeCodecPrivate(decoding, record->codecPrivate.value, bytes))
-        bytes.clear();
-    return bytes;
 }
 
 // A Block in a group is a key frame when the group refers to no other
@@ -134,7 +127,7 @@ std::optional<SaveOutcome> PlanAvi(const Document& doc, Host& host, AviPlan& pla
     // A VFW track stores its own BITMAPINFOHEADER (XVID, DX50, DIV3, MJPG ...):
     // the table's values only stand in when it has none.
     const tTrackEntry* videoRecord = ModelTrack(doc.mkv, video.number);
-    if (std::vector<uint8_t> own = CodecPrivateOf(videoRecord, video.decoding); own.size() >= 40) {
+    if (std::vector<uint8_t> own = DecodedCodecPrivate(videoRecord, video.decoding); own.size() >= 40) {
         headers.bitmapInfo = std::move(own);
         headers.handler.assign(headers.bitmapInfo.begin() + 16, headers.bitmapInfo.begin() + 20);
     } else {
@@ -166,27 +159,18 @@ std::optional<SaveOutcome> PlanAvi(const Document& doc, Host& host, AviPlan& pla
             headers.audioExtra = {1, 0, 0, 0, 0, 0, 0xA1, 0x01, 1, 0, 0, 0};
         } else if (audioCodec == "A_AAC") {
             // No decoder can play AAC without its AudioSpecificConfig.
-            headers.audioExtra = CodecPrivateOf(ModelTrack(doc.mkv, audio.number), audio.decoding);
+            headers.audioExtra = DecodedCodecPrivate(ModelTrack(doc.mkv, audio.number), audio.decoding);
         }
     }
     return std::nullopt;
 }
 
-// A chunk for one stored frame: as stored (with header stripping's bytes put
-// back), or decompressed, its size that of the frame decoded. False when a
-// compressed frame does not decompress.
-bool FrameChunk(const StreamSource& s, std::span<const uint8_t> stored, uint64_t storedSize, uint64_t at,
-                std::vector<uint8_t>& scratch, AviChunk& c) {
-    c.sourcePos = at;
-    if (!s.Inflates()) {
-        c.prefixBytes = uint32_t(s.prefix.size());
-        c.size = uint32_t(storedSize + c.prefixBytes);
-        return true;
-    }
-    if (!DecodeFrame(s.decoding, stored, scratch)) return false;
-    c.size = uint32_t(scratch.size());
-    c.storedBytes = uint32_t(storedSize);
-    return true;
+// The chunk of a block's frame k that starts at `at` in the source: its size
+// as written (decompressed by the walk, or with header stripping's bytes put
+// back) and where its stored bytes are.
+AviChunk FrameChunk(AviStream stream, const StreamSource& s, const WalkBlock& block, size_t k, uint64_t at,
+                    uint8_t key) {
+    return {stream, block.frameSizes[k] + uint32_t(s.Prefix().size()), key, block.timecode, at, block.storedSizes[k]};
 }
 
 // One walk over the two tracks' blocks: a chunk per video block, a chunk per
@@ -197,13 +181,13 @@ std::optional<SaveOutcome> CollectChunks(const Document& doc, Host& host, Source
     std::vector<uint64_t> tracks = {plan.video.track};
     if (plan.hasAudio) tracks.push_back(plan.audio.track);
     BlockWalk walk(lista, source, tracks, &host);
-    // Only frames to decompress are read now; the rest are copied when written.
-    walk.SetBytesWanted(plan.video.track, plan.video.Inflates());
-    if (plan.hasAudio) walk.SetBytesWanted(plan.audio.track, plan.audio.Inflates());
+    // Frames are copied from the source when written; the walk reads only
+    // those it decompresses, to learn their size.
+    walk.SetBytesWanted(false);
+    for (const StreamSource* s : {&plan.video, &plan.audio})
+        if (!s->number.empty() && s->Inflates()) walk.SetFrameDecoding(s->track, s->decoding);
     WalkBlock block;
     WalkStatus status;
-    std::vector<uint8_t> scratch;
-    uint64_t undecodable = 0;
     while ((status = walk.Next(block)) == WalkStatus::Block) {
         const Tbrick& row = lista[block.row];
         got.lastEnd = std::max(got.lastEnd, block.timecode + std::max<int64_t>(block.duration, 0));
@@ -212,11 +196,7 @@ std::optional<SaveOutcome> CollectChunks(const Document& doc, Host& host, Source
                 host.Inform("видео с лейсингом не поддерживается, LaceType = ", row.block.lacingText());
                 return SaveOutcome::NothingWritten;
             }
-            AviChunk c{AviStream::Video, 0, IsKey(lista, block.row), block.timecode};
-            if (!FrameChunk(plan.video, block.data, block.frameBytes, block.framesAt, scratch, c)) {
-                ++undecodable;
-                continue;
-            }
+            const AviChunk c = FrameChunk(AviStream::Video, plan.video, block, 0, block.framesAt, IsKey(lista, block.row));
             got.maxVideo = std::max(got.maxVideo, c.size);
             got.firstVideoTime = std::min(got.firstVideoTime, block.timecode);
             got.lastVideoTime = std::max(got.lastVideoTime, block.timecode);
@@ -224,18 +204,9 @@ std::optional<SaveOutcome> CollectChunks(const Document& doc, Host& host, Source
             got.chunks.push_back(c);
         } else {
             uint64_t at = block.framesAt;
-            size_t inData = 0;
-            for (const uint32_t size : block.frameSizes) {
-                AviChunk c{AviStream::Audio, 0, 1, block.timecode};
-                const std::span<const uint8_t> stored =
-                    block.data.empty() ? std::span<const uint8_t>() : block.data.subspan(inData, size);
-                const bool whole = FrameChunk(plan.audio, stored, size, at, scratch, c);
-                at += size;
-                inData += size;
-                if (!whole) {
-                    ++undecodable;
-                    continue;
-                }
+            for (size_t k = 0; k < block.frameSizes.size(); ++k) {
+                const AviChunk c = FrameChunk(AviStream::Audio, plan.audio, block, k, at, 1);
+                at += block.storedSizes[k];
                 got.maxAudio = std::max(got.maxAudio, c.size);
                 got.audioBytes += c.size;
                 got.chunks.push_back(c);
@@ -244,7 +215,7 @@ std::optional<SaveOutcome> CollectChunks(const Document& doc, Host& host, Source
     }
     if (status == WalkStatus::Stopped) return SaveOutcome::Stopped;
     got.leftOut = LogLeftOutBlocks(host, doc, walk.LeftOutDamaged(), walk.LeftOutBadTime());
-    got.leftOut = LogUndecodableBlocks(host, undecodable) || got.leftOut;
+    got.leftOut = LogUndecodableBlocks(host, walk.LeftOutUndecodable()) || got.leftOut;
     if (got.videoChunks == 0) {
         host.Inform("В видеодорожке нет ни одного блока: AVI не записан.");
         return SaveOutcome::NothingWritten;
@@ -333,8 +304,8 @@ std::optional<SaveOutcome> WriteAvi(Host& host, SaveFiles& files, const AviPlan&
             }
             out.Put(decoded);
         } else {
-            out.Put(s.prefix);
-            out.PutRange(c.sourcePos, c.size - c.prefixBytes);
+            out.Put(s.Prefix());
+            out.PutRange(c.sourcePos, c.storedBytes);
         }
         if (c.size & 1) out.Put(std::string_view("\0", 1));
         const uint64_t position = progressFrom + uint64_t(k) * progressSpan / ordered.size();

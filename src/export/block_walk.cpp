@@ -143,6 +143,7 @@ BlockWalk::ReadResult BlockWalk::Read(const Tbrick& row, WalkBlock& block) {
     block.framesAt = row.position + header.dataOffset;
     block.frameBytes = std::min(used, length);
     block.frameSizes = std::span<const uint32_t>(sizes_.data(), sizes_.size());
+    block.storedSizes = block.frameSizes;
     block.data = {};
     const FrameDecoding* decoding = DecodingOf(header.trackNumber);
     if (!BytesWanted(header.trackNumber) && !decoding) return ReadResult::Read;
@@ -152,6 +153,8 @@ BlockWalk::ReadResult BlockWalk::Read(const Tbrick& row, WalkBlock& block) {
         block.data = std::span<const uint8_t>(buffer_.data(), static_cast<size_t>(block.frameBytes));
         return ReadResult::Read;
     }
+    storedSizes_ = sizes_;
+    block.storedSizes = std::span<const uint32_t>(storedSizes_.data(), storedSizes_.size());
     assembled_.clear();
     size_t at = 0;
     for (uint32_t& size : sizes_) {

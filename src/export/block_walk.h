@@ -28,6 +28,7 @@ struct WalkBlock {
     bool keyframe = false;                 // a SimpleBlock marked key, or a Block whose group references no other
     std::span<const uint8_t> data;         // the frames back to back (empty when the bytes were not asked for)
     std::span<const uint32_t> frameSizes;  // each frame's size, in order; they add up to frameBytes
+    std::span<const uint32_t> storedSizes; // each frame's size in the source (frameSizes unless decoded)
     uint64_t framesAt = 0;                 // where the first frame starts in the source
     uint64_t frameBytes = 0;               // the frames' bytes back to back (decoded ones: their decoded size)
     std::span<const uint8_t> addition;     // the group's first BlockAdditional (of its first BlockMore); empty when none
@@ -119,6 +120,7 @@ private:
     std::vector<uint8_t> buffer_;
     std::vector<uint8_t> assembled_;
     std::vector<uint32_t> sizes_;
+    std::vector<uint32_t> storedSizes_;  // a decoded block's frame sizes before decoding
     std::vector<uint8_t> additionDecoded_;
     std::vector<uint8_t> addition_;  // a BlockAdditional too big to be held in its row
 };

@@ -36,9 +36,7 @@ ExportTrack DescribeTrack(const Document& doc, const std::string& number, const 
     track.numberText = number;
     track.codecId = TrackCodecId(doc.lista, number);
     if (const tTrackEntry* entry = TrackEntryRecord(doc.mkv, number)) {
-        // A CodecPrivate that does not inflate is none: the writer says what it misses.
-        if (entry->codecPrivate.present && !DecodeCodecPrivate(decoding, entry->codecPrivate.value, track.codecPrivate))
-            track.codecPrivate.clear();
+        track.codecPrivate = DecodedCodecPrivate(entry, decoding);
         if (entry->pixelWidth.present) track.pixelWidth = entry->pixelWidth.value;
         if (entry->pixelHeight.present) track.pixelHeight = entry->pixelHeight.value;
         if (entry->defaultDuration.present) track.defaultDuration = entry->defaultDuration.value;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/generated/element_ids.h"
+#include "core/mkv_model.h"
 #include "core/value_text.h"
 #include "reader/element_queries.h"
 #include "reader/track_table.h"
@@ -127,6 +128,13 @@ bool DecodeCodecPrivate(const FrameDecoding& decoding, std::span<const uint8_t> 
         return true;
     }
     return Inflate(stored, out);
+}
+
+std::vector<uint8_t> DecodedCodecPrivate(const tTrackEntry* track, const FrameDecoding& decoding) {
+    std::vector<uint8_t> bytes;
+    if (track && track->codecPrivate.present && !DecodeCodecPrivate(decoding, track->codecPrivate.value, bytes))
+        bytes.clear();
+    return bytes;
 }
 
 }  // namespace quillon

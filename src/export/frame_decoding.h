@@ -13,6 +13,8 @@
 
 namespace quillon {
 
+struct tTrackEntry;
+
 struct FrameDecoding {
     enum class Step { Inflate, PutPrefix };
     // One step per encoding of the frames, in the order that undoes them
@@ -45,6 +47,9 @@ bool DecodeAddition(const FrameDecoding& decoding, std::span<const uint8_t> stor
 
 // The CodecPrivate as the encoder made it; false when it does not inflate.
 bool DecodeCodecPrivate(const FrameDecoding& decoding, std::span<const uint8_t> stored, std::vector<uint8_t>& out);
+// The track's CodecPrivate as the encoder made it; empty when it has none or
+// a compressed one does not inflate (a writer says what it misses).
+std::vector<uint8_t> DecodedCodecPrivate(const tTrackEntry* track, const FrameDecoding& decoding);
 
 // No frame of any codec comes near this; a zlib stream that claims more is
 // damaged or hostile.
