@@ -4,6 +4,7 @@
 // decompressed, and the refusals.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -266,6 +267,34 @@ TEST(AviConvert, CompressedFramesAndCodecPrivateGoInDecompressed) {
     }
     EXPECT_EQ(TextAt(e.bytes, 100 + 8 + 4), "XVID");   // the handler
     EXPECT_EQ(TextAt(e.bytes, 164 + 8 + 16), "XVID");  // biCompression: the track's own header, inflated
+}
+
+TEST(AviConvert, AStopWhileSizingOrWritingCompressedFramesLeavesNoFile) {
+    // 3000 zlib-compressed video frames: sizing them walks the list (polled
+    // every few hundred rows), writing them inflates each again (polled every
+    // few hundred chunks).
+    const ByteVec video = TrackEntry(1, 1, "V_MS/VFW/FOURCC",
+                                     {Master(kVideo, {Uint(kPixelWidth, 64), Uint(kPixelHeight, 48)}),
+                                      Master(kContentEncodings, {ContentEncoding(0, 1, 0)})});
+    std::vector<ByteVec> blocks;
+    for (int k = 0; k < 3000; ++k)
+        blocks.push_back(SimpleBlock(1, int16_t(k * 10), k % 25 == 0 ? 0x80 : 0x00, Deflated(Numbered(300, k))));
+    const ByteVec file = FilmOf(30000, {video}, blocks);
+    ExportSetup whole;
+    whole.stopAfterPolls = INT_MAX;
+    Exported full;
+    Export(file, ExportType::None, full, whole, /*avi=*/true);
+    ASSERT_EQ(full.outcome, SaveOutcome::Written);
+    const int polls = full.host.polls;
+    ASSERT_GT(polls, 10);
+    for (const int stopAt : {0, polls / 4, polls / 2, polls * 3 / 4, polls - 3}) {
+        ExportSetup setup;
+        setup.stopAfterPolls = stopAt;
+        Exported e;
+        Export(file, ExportType::None, e, setup, true);
+        EXPECT_EQ(e.outcome, SaveOutcome::Stopped) << "stopped after poll " << stopAt << " of " << polls;
+        EXPECT_FALSE(e.written) << stopAt;
+    }
 }
 
 TEST(AviConvert, WithoutDurationTheLastBlockEndsTheFilm) {
