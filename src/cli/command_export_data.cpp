@@ -59,15 +59,23 @@ int RunExportData(const Command& self, const Arguments& args, TerminalHost& host
     for (const auto& [option, value] : args.ValuesInOrder(ExportDataOptions())) {
         bool done = false;
         if (option == "--chapters" || option == "--chapters-ogm" || option == "--tags") {
-            const uint32_t id = option == "--tags" ? kTags : kChapters;
-            const std::optional<EbmlNode> master = ReadLevel1Master(doc, id);
-            if (!master) {
-                std::fprintf(stderr, "%s %s\n", host.Tr(id == kTags ? "в файле нет тегов:" : "в файле нет глав:").c_str(),
+            const bool tags = option == "--tags";
+            MasterReading how = MasterReading::Missing;
+            const std::optional<EbmlNode> master = ReadLevel1Master(doc, tags ? kTags : kChapters, &how);
+            if (how == MasterReading::Missing) {
+                std::fprintf(stderr, "%s %s\n", host.Tr(tags ? "в файле нет тегов:" : "в файле нет глав:").c_str(),
                              doc.sourcePath.c_str());
+            } else if (!master) {
+                std::fprintf(stderr, "%s %s\n", doc.sourcePath.c_str(),
+                             host.Tr(tags ? "Теги не читаются: элемент повреждён." : "Главы не читаются: элемент повреждён.").c_str());
             } else {
-                done = write(value, option == "--tags" ? TagsXml(*master)
-                                    : option == "--chapters" ? ChaptersXml(*master)
-                                                             : ChaptersOgm(*master));
+                done = write(value, tags ? TagsXml(*master) : option == "--chapters" ? ChaptersXml(*master) : ChaptersOgm(*master));
+                // What the damage took is not in the file written.
+                if (done && how == MasterReading::Salvaged) {
+                    std::fprintf(stderr, "%s\n", host.Tr(tags ? "Теги повреждены: записано то, что удалось прочесть."
+                                                              : "Главы повреждены: записано то, что удалось прочесть.").c_str());
+                    done = false;
+                }
             }
         } else if (option == "--attachments") {
             std::error_code error;
@@ -84,8 +92,14 @@ int RunExportData(const Command& self, const Arguments& args, TerminalHost& host
             std::string path;
             if (!SplitTrackPath(value, track, path)) return UsageError(self, host, option + " " + value, "нужно N:ФАЙЛ");
             std::optional<std::string> data;
+            MasterReading how = MasterReading::Whole;
             if (option == "--cues") {
-                data = CuesText(doc, track);
+                data = CuesText(doc, track, &how);
+                if (how == MasterReading::Unreadable) {
+                    std::fprintf(stderr, "%s %s\n", doc.sourcePath.c_str(), host.Tr("Cues не читаются: элемент повреждён.").c_str());
+                    status = kExitFailed;
+                    continue;
+                }
             } else if (option == "--timestamps") {
                 data = TimestampsV2(doc, track, host);
             } else if (const tTrackEntry* t = ModelTrack(doc.mkv, std::to_string(track))) {
@@ -97,6 +111,10 @@ int RunExportData(const Command& self, const Arguments& args, TerminalHost& host
                 return kExitUsage;
             }
             done = write(path, *data);
+            if (done && how == MasterReading::Salvaged) {
+                std::fprintf(stderr, "%s\n", host.Tr("Cues повреждены: записаны точки, которые удалось прочесть.").c_str());
+                done = false;
+            }
         }
         if (!done) status = kExitFailed;
     }

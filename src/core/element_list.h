@@ -43,6 +43,8 @@ enum DamageBits : uint8_t {
     kCrcMismatch = 32,     // its CRC-32 does not match its data: the data are used, but may be damaged
     kRuleBroken = 64,      // readable, but against the format's rules (a warning of the check)
 };
+// Every bit but a broken rule: what was read of the element may be lost or wrong.
+inline constexpr uint8_t kDataDamage = uint8_t(~kRuleBroken);
 
 // One row of the element list.
 struct Tbrick {

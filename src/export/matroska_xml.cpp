@@ -6,9 +6,15 @@
 #include "core/ebml.h"
 #include "core/generated/element_ids.h"
 #include "core/source_file.h"
+#include "reader/element_queries.h"
+#include "reader/subtree_copy.h"
 
 namespace quillon {
 namespace {
+
+// Chapters, tags, cue points and Info are held whole in memory; a master
+// bigger than this is no file's.
+constexpr uint64_t kMaxLevel1Master = uint64_t(64) << 20;
 
 // Where the XML names differ from the elements' own.
 struct XmlName {
@@ -130,20 +136,43 @@ std::string ChaptersOgm(const EbmlNode& chapters) {
     return out;
 }
 
-std::optional<EbmlNode> ReadLevel1Master(const Document& doc, uint32_t id) {
-    for (size_t k = 0; k < doc.lista.size(); ++k) {
-        const Tbrick& row = doc.lista[k];
-        if (row.depth != 1 || row.id() != id || row.damage) continue;
-        if (row.totalSize > (uint64_t(64) << 20)) return std::nullopt;
-        SourceFile source;
-        std::vector<uint8_t> bytes;
-        if (!source.Open(doc.sourcePath) || !source.Holds(row.position, row.totalSize) ||
-            !source.ReadAt(row.position, size_t(row.totalSize), bytes))
-            return std::nullopt;
-        ParsedMaster parsed = ParseMasterElement(bytes);
-        return parsed.node;
+std::optional<EbmlNode> ReadLevel1Master(const Document& doc, uint32_t id, MasterReading* how) {
+    MasterReading ignored;
+    MasterReading& reading = how ? *how : ignored;
+    const tabrick& lista = doc.lista;
+    int chosen = -1;
+    bool damaged = false;
+    for (size_t k = 0; k < lista.size();) {
+        if (lista[k].depth < 1) {
+            ++k;  // into the Segment
+            continue;
+        }
+        const size_t end = SkipSubtree(lista, k);
+        if (lista[k].id() == id) {
+            bool hurt = false;
+            for (size_t r = k; r < end && !hurt; ++r) hurt = (lista[r].damage & kDataDamage) != 0;
+            if (chosen < 0 || (damaged && !hurt)) chosen = int(k), damaged = hurt;
+            if (!damaged) break;
+        }
+        k = end;
     }
-    return std::nullopt;
+    reading = chosen < 0 ? MasterReading::Missing : damaged ? MasterReading::Salvaged : MasterReading::Whole;
+    if (chosen < 0) return std::nullopt;
+    SourceFile source;
+    std::vector<uint8_t> bytes;
+    if (lista[chosen].totalSize > kMaxLevel1Master || !source.Open(doc.sourcePath)) {
+        reading = MasterReading::Unreadable;
+        return std::nullopt;
+    }
+    // Built anew from the listed children, so what the scan found cut or
+    // broken is left out and the rest always takes apart.
+    AppendSubtree(lista, chosen, source, bytes);
+    std::optional<EbmlNode> node = ParseMasterElement(bytes).node;
+    if (!node || source.LastError() != 0) {
+        reading = MasterReading::Unreadable;
+        return std::nullopt;
+    }
+    return node;
 }
 
 }  // namespace quillon

@@ -20,8 +20,17 @@ std::string ChaptersXml(const EbmlNode& chapters);
 std::string ChaptersOgm(const EbmlNode& chapters);
 std::string TagsXml(const EbmlNode& tags);
 
-// The scanned file's level-1 master with that ID, read whole; nullopt when
-// the file has none or it cannot be read or taken apart.
-std::optional<EbmlNode> ReadLevel1Master(const Document& doc, uint32_t id);
+// How ReadLevel1Master found the master.
+enum class MasterReading {
+    Whole,       // intact
+    Salvaged,    // the scan found damage in it: what it listed whole is taken, the rest left out
+    Missing,     // the file has none
+    Unreadable,  // too big to hold in memory, or the source cannot be read
+};
+
+// The scanned file's level-1 master with that ID, taken apart from what the
+// scan listed of it (padding and CRC-32s left out); an intact one is taken
+// before a damaged one. nullopt when missing or unreadable; `how` tells which.
+std::optional<EbmlNode> ReadLevel1Master(const Document& doc, uint32_t id, MasterReading* how = nullptr);
 
 }  // namespace quillon

@@ -53,8 +53,8 @@ const tTrackEntry* EntryOf(const Document& doc, uint64_t track) {
 
 }  // namespace
 
-std::optional<std::string> CuesText(const Document& doc, uint64_t track) {
-    const std::optional<EbmlNode> cues = ReadLevel1Master(doc, kCues);
+std::optional<std::string> CuesText(const Document& doc, uint64_t track, MasterReading* how) {
+    const std::optional<EbmlNode> cues = ReadLevel1Master(doc, kCues, how);
     if (!cues) return std::string();
     const uint64_t scale = TimestampScale(doc);
     uint64_t segmentData = 0;
@@ -71,6 +71,8 @@ std::optional<std::string> CuesText(const Document& doc, uint64_t track) {
         const uint64_t time = Unsigned(point.Child(kCueTime), 0);
         for (const EbmlNode& position : point.children) {
             if (position.id != kCueTrackPositions || Unsigned(position.Child(kCueTrack), 0) != track) continue;
+            // A point whose Cluster position damage took points nowhere.
+            if (!position.Child(kCueClusterPosition)) continue;
             const EbmlNode* duration = position.Child(kCueDuration);
             const EbmlNode* relative = position.Child(kCueRelativePosition);
             // Both positions told in the file, the relative one from the Cluster's first byte.

@@ -174,7 +174,8 @@ bool ContainerTab::SaveTreeMasterTo(const QString& path) {
     const int master = ChaptersOrTagsOf(RowOfIndex(TreeEBML->currentIndex()));
     if (master < 0) return false;
     const uint32_t id = doc_.lista[master].id();
-    const std::optional<EbmlNode> node = ReadLevel1Master(doc_, id);
+    MasterReading how = MasterReading::Missing;
+    const std::optional<EbmlNode> node = ReadLevel1Master(doc_, id, &how);
     if (!node) {
         host_.Inform(id == kTags ? "Теги не читаются: элемент повреждён." : "Главы не читаются: элемент повреждён.");
         return false;
@@ -188,6 +189,10 @@ bool ContainerTab::SaveTreeMasterTo(const QString& path) {
         return false;
     }
     host_.AddLog("• записан файл: ", target);
+    // What the damage took is not in the file written.
+    if (how == MasterReading::Salvaged)
+        host_.Inform(id == kTags ? "Теги повреждены: записано то, что удалось прочесть."
+                                 : "Главы повреждены: записано то, что удалось прочесть.");
     return true;
 }
 
