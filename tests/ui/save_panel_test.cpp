@@ -226,6 +226,33 @@ TEST_F(SavePanelTest, ExportingTheVideoTrackWritesItsStreamAndMkvStaysARemux) {
     EXPECT_EQ(written[0].typeText, "VIDEO");
 }
 
+TEST_F(SavePanelTest, ASecondFileOpenedInTheWindowExportsItsOwnTrackInItsOwnForm) {
+    QTemporaryDir dir;
+    Open(SamplePath());  // H.264 + AC-3 + SRT
+    CheckOnly({2});
+    Find<QCheckBox>("CheckEX")->click();
+    EXPECT_FALSE(Find<QRadioButton>("RadioAC3")->isHidden());
+    Open(FfmpegSamplePath());  // VP9 + Opus + ASS
+    CheckOnly({2});
+    if (!Find<QCheckBox>("CheckEX")->isChecked()) Find<QCheckBox>("CheckEX")->click();
+    EXPECT_TRUE(Find<QRadioButton>("RadioAC3")->isHidden());
+    ASSERT_FALSE(Find<QRadioButton>("RadioOPUS")->isHidden());
+    Find<QLineEdit>("EditOUT")->setText(dir.filePath("sound.mka"));
+    Find<QRadioButton>("RadioOPUS")->click();
+    QTest::mouseClick(Find<ClickableImage>("ImageSA"), Qt::LeftButton);
+    QFile opus(dir.filePath("sound.opus"));
+    ASSERT_TRUE(opus.open(QIODevice::ReadOnly)) << Find<QLabel>("LabelSR")->text().toStdString();
+    const QByteArray bytes = opus.readAll();
+    EXPECT_TRUE(bytes.startsWith("OggS"));
+    EXPECT_NE(bytes.indexOf("OpusHead"), -1);
+    // Every packet of the second file's track went in: more than its headers.
+    qint64 stored = 0;
+    const tabrick& lista = main().document().lista;
+    for (size_t r = 0; r < lista.size(); ++r)
+        if (lista[r].isBlock() && lista[r].block.trackNumber == 2) stored += lista[r].totalSize;
+    EXPECT_GT(bytes.size(), stored / 2);
+}
+
 TEST_F(SavePanelTest, TheWavButtonDecodesTheAudioTrack) {
     QTemporaryDir dir;
     Open(SamplePath());
