@@ -126,9 +126,12 @@ std::optional<SaveOutcome> OpenTrackOutput(Document& doc, Host& host, TrackOutpu
 SaveOutcome CloseTrackOutput(Host& host, TrackOutput& o, bool leftOut) {
     // A file with nothing of the track in it would pass for a successful export.
     if (o.blocks == 0) return Refuse(host, "В дорожке нет ни одного блока: файл не записан.");
-    if (!o.writer->Finish(*o.sink)) return Refuse(host, *o.writer);
+    const bool finished = o.writer->Finish(*o.sink);
+    // An output that failed on the way is told with the system's reason,
+    // whatever the writer made of the writes it could not finish.
+    if (!o.sink->Flush() || o.files->output.Failed()) return CommitSaveFiles(*o.files, o.path, host, SaveOutcome::Failed);
+    if (!finished) return Refuse(host, *o.writer);
     o.writer->Report(host);
-    if (!o.sink->Flush()) return CommitSaveFiles(*o.files, o.path, host, SaveOutcome::Failed);
     const bool warned = leftOut || o.writer->HasWarnings();
     const SaveOutcome outcome = CommitSaveFiles(*o.files, o.path, host, warned ? SaveOutcome::WrittenWithWarnings : SaveOutcome::Written);
     if (o.companion.empty() || outcome == SaveOutcome::Failed) return outcome;

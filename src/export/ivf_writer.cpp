@@ -69,8 +69,8 @@ public:
     bool Finish(ExportSink& out) override {
         std::vector<uint8_t> count;
         PutLe(count, frames_, 4);
-        if (!out.Overwrite(headerAt_ + kFrameCountAt, count))
-            return Fail("Не удалось записать число кадров в заголовок IVF. Экспорт прерван.");
+        // A write that fails fails the output, whose commit tells the system's reason.
+        out.Overwrite(headerAt_ + kFrameCountAt, count);
         return true;
     }
 

@@ -100,6 +100,34 @@ TEST_F(FailingFiles, AWriteThatFailsFailsTheSave) {
     }
 }
 
+// Writers that come back to their header at the end (IVF's frame count, the
+// Opus stream's last page) after the output failed say the output's reason.
+TEST_F(FailingFiles, AWriteThatFailsBeforeTheHeaderIsFinishedSaysWhy) {
+    Document doc;
+    doc.sourcePath = std::string(QUILLON_TEST_DATA) + "/ffmpeg_sample.mkv";  // VP9 + Opus + ASS
+    ASSERT_TRUE(CheckContainer(doc, host_, true).opened);
+    FinishContainerCheck(doc, host_, true);
+    ASSERT_TRUE(prepare2export(doc, host_));
+    const WriterCase cases[] = {
+        {"IVF", ExportType::Ivf, "out.ivf", {"y", "", ""}},
+        {"Ogg Opus", ExportType::Opus, "out.opus", {"", "y", ""}},
+    };
+    for (const WriterCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_.lines.clear();
+        for (size_t i = 0; i < c.marks.size(); ++i) doc.tatra[i].selectMark = c.marks[i];
+        SaveRequest request;
+        request.job = ExportJob(c.type, "ass", {});
+        request.outputPath = Output(c.name);
+        InjectFileFault(FileOp::Write, 1, ENOSPC);
+        EXPECT_EQ(SaveCommand(doc, host_, request), SaveOutcome::Failed);
+        InjectFileFault(FileOp::Write, 0, 0);
+        EXPECT_TRUE(NothingLeft());
+        EXPECT_TRUE(Told(Output(c.name) + ": " + std::strerror(ENOSPC)));
+        EXPECT_FALSE(Told("• записан файл"));
+    }
+}
+
 TEST_F(FailingFiles, AReadThatFailsFailsTheSave) {
     for (const WriterCase& c : kWriters) {
         SCOPED_TRACE(c.what);
