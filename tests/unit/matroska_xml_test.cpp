@@ -7,9 +7,7 @@
 #include "core/generated/element_ids.h"
 #include "export/matroska_xml.h"
 #include "export/track_times.h"
-#include "reader/open_file.h"
-#include "support/capture_host.h"
-#include "support/ebml_builder.h"
+#include "support/save_helpers.h"
 
 namespace quillon::test {
 namespace {
@@ -35,13 +33,9 @@ struct Read {
 };
 
 Read ReadOf(const ByteVec& bytes, uint32_t id) {
-    TempFile file(bytes);
-    Document doc;
-    doc.sourcePath = file.path();
-    CaptureHost host;
-    CheckContainer(doc, host, true);
+    OpenedForSave opened(bytes);
     Read r;
-    r.node = ReadLevel1Master(doc, id, &r.how);
+    r.node = ReadLevel1Master(opened.doc, id, &r.how);
     return r;
 }
 
@@ -93,13 +87,9 @@ TEST(Level1Master, CutCuesGiveTheirWholeCuePointsAndSaySo) {
     };
     ByteVec file = Film({Master(kCues, {point(0, 100), point(2000, 200), point(4000, 300)})});
     file.resize(file.size() - 2);  // the last point's position cut
-    TempFile temp(file);
-    Document doc;
-    doc.sourcePath = temp.path();
-    CaptureHost host;
-    CheckContainer(doc, host, true);
+    OpenedForSave opened(file);
     MasterReading how = MasterReading::Whole;
-    const std::optional<std::string> text = CuesText(doc, 1, &how);
+    const std::optional<std::string> text = CuesText(opened.doc, 1, &how);
     ASSERT_TRUE(text);
     EXPECT_EQ(how, MasterReading::Salvaged);
     EXPECT_NE(text->find("timestamp=00:00:02.000000000"), std::string::npos) << *text;
