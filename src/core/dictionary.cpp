@@ -1,5 +1,7 @@
 #include "core/dictionary.h"
 
+#include <cmath>
+
 #include "core/generated/element_ids.h"
 
 #include <array>
@@ -80,6 +82,14 @@ bool ValueInRange(const ElementRule& rule, double value) {
     if (rule.hasLow && (rule.lowInclusive ? value < rule.low : value <= rule.low)) return false;
     if (rule.hasHigh && (rule.highInclusive ? value > rule.high : value >= rule.high)) return false;
     return true;
+}
+
+bool NumberWritable(uint32_t id, double value) {
+    const int row = FindElementById(id);
+    if (row < 0) return true;
+    const ElementRule& rule = kRules[static_cast<size_t>(row)];
+    const bool mayBeLeftOut = rule.hasDefault || rule.minOccurs == 0;
+    return !mayBeLeftOut || (!std::isnan(value) && ValueInRange(rule, value));
 }
 
 bool UnknownSizeAllowed(uint32_t id) {

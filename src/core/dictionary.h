@@ -58,6 +58,12 @@ const ElementRule& DictionaryRule(int row);
 // Whether a number is inside the range the schema gives the element (true
 // where it gives none).
 bool ValueInRange(const ElementRule& rule, double value);
+// Whether a new file may hold this number for the element. One the schema's
+// range forbids is left out where the element may be left out (it has a
+// default to stand for it, or it is optional): a damaged source's value must
+// not make the new file break a rule. An element the file cannot do without
+// is kept, as the source had it.
+bool NumberWritable(uint32_t id, double value);
 
 // Only the schema's elements that allow it may leave their size unknown.
 bool UnknownSizeAllowed(uint32_t id);

@@ -1,5 +1,7 @@
 #include "reader/subtree_copy.h"
 
+#include <optional>
+
 #include "core/dictionary.h"
 #include "core/generated/element_ids.h"
 #include "reader/element_queries.h"
@@ -12,6 +14,21 @@ bool ReadElementData(SourceFile& source, const Tbrick& row, std::vector<uint8_t>
     if (row.dataSize > SIZE_MAX) return false;
     return source.ReadAt(row.dataStart(), static_cast<size_t>(row.dataSize), out);
 }
+
+namespace {
+
+// A numeric row's value; nullopt for the other types.
+std::optional<double> NumberOf(const Tbrick& r) {
+    if (!r.known() || !r.hasValue) return std::nullopt;
+    switch (DictionaryRow(r.element).valueType) {
+        case 'u': return double(r.Unsigned());
+        case 'i': return double(r.Signed());
+        case 'f': return r.Float();
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
 
 void AppendChildren(const tabrick& list, int parent, SourceFile& source, std::vector<uint8_t>& out) {
     ForEachChild(list, parent, [&](int child) { AppendSubtree(list, child, source, out); });
@@ -29,6 +46,7 @@ void AppendSubtree(const tabrick& list, int row, SourceFile& source, std::vector
         return;
     }
     if (r.damage & (kPastParent | kBadValueSize | kBadBlockHeader)) return;
+    if (const std::optional<double> number = NumberOf(r); number && !NumberWritable(id, *number)) return;
     std::vector<uint8_t> data;
     if (!ReadElementData(source, r, data)) return;
     if (r.known()) {

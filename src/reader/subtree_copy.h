@@ -1,8 +1,9 @@
 // Copying elements of a scanned file into a new one: each master is written
 // anew from its listed children, each plain element from its bytes in the
 // source. What the scan found damaged (cut elements, values of a size their
-// type forbids) and padding (Void, CRC-32, which would be stale) are left
-// out, and every string is one its type allows, so the copy is always well
+// type forbids), numbers out of their range where the element may be left
+// out, and padding (Void, CRC-32, which would be stale) are left out, and
+// every string is one its type allows, so the copy is always well
 // formed, whatever the source was. An element of unknown ID is followed by an
 // empty Void, so that it reads as an element wherever it lands.
 #pragma once

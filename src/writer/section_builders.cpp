@@ -35,24 +35,12 @@ void AppendByte(ByteList& out, uint32_t id, uint8_t value) {
     AppendBytes(out, id, &value, 1);
 }
 
-// A number the schema's range forbids is left out where the element may be
-// left out: it has a default to stand for it, or it is optional (a Duration).
-// A damaged source's value must not make the new file break a rule; an
-// element the file cannot do without is kept, as the source had it.
-bool Writable(uint32_t id, double value) {
-    const int row = FindElementById(id);
-    if (row < 0) return true;
-    const ElementRule& rule = DictionaryRule(row);
-    const bool mayBeLeftOut = rule.hasDefault || rule.minOccurs == 0;
-    return !mayBeLeftOut || (!std::isnan(value) && ValueInRange(rule, value));
-}
-
 void AppendNumber(ByteList& out, uint32_t id, uint64_t value) {
-    if (Writable(id, static_cast<double>(value))) AppendUInt(out, id, value);
+    if (NumberWritable(id, static_cast<double>(value))) AppendUInt(out, id, value);
 }
 
 void AppendFloat32(ByteList& out, uint32_t id, float value) {
-    if (!Writable(id, value)) return;
+    if (!NumberWritable(id, value)) return;
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
     const uint8_t bytes[4] = {uint8_t(bits >> 24), uint8_t(bits >> 16), uint8_t(bits >> 8), uint8_t(bits)};

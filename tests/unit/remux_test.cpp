@@ -137,6 +137,28 @@ TEST(Remux, AnOptionalValueOutOfItsRangeIsLeftOut) {
     }
 }
 
+// The same for a child the model does not hold but copies as it stands
+// (Audio's BitDepth, which must not be 0); one in range is copied.
+TEST(Remux, ACopiedChildOutOfItsRangeIsLeftOut) {
+    for (const uint64_t depth : {uint64_t(16), uint64_t(0)}) {
+        const ByteVec audio = Master(kAudio, {Float(kSamplingFrequency, 48000), Uint(kBitDepth, depth)});
+        const ByteVec video = Master(kVideo, {Uint(kPixelWidth, 320), Uint(kPixelHeight, 240)});
+        const ByteVec source = MatroskaFile({Info(), Master(kTracks, {TrackEntry(1, 1, "V_TEST", {video}), TrackEntry(2, 2, "A_AC3", {audio})}),
+                                             Cluster(0, {Simple(1, 0, true), Simple(2, 0, true)})});
+        Remuxed r;
+        Remux(source, {}, r);
+        ASSERT_TRUE(r.outcome == SaveOutcome::Written || r.outcome == SaveOutcome::WrittenWithWarnings) << depth;
+        const int bitDepth = FindFirstById(r.list, kBitDepth);
+        if (depth) {
+            ASSERT_GE(bitDepth, 0);
+            EXPECT_EQ(r.list[bitDepth].ValueText(), "16");
+        } else {
+            EXPECT_LT(bitDepth, 0);
+        }
+        EXPECT_GE(FindFirstById(r.list, kSamplingFrequency), 0) << depth;
+    }
+}
+
 // Unknown children of a TrackEntry, apart in the source, are kept; the new
 // file keeps its unmodelled children together, and each still reads as an
 // element of its own (a reader trusts an unknown element's size only where a
