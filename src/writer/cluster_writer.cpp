@@ -143,8 +143,10 @@ void ClusterWriter::Add(const xBlock& block) {
         if (!planned_.empty()) WriteCluster();
         clusterTime_ = std::max<int64_t>(block.absTime, 0);
     }
-    if (parts.track == cueTrack_ && block.keyFrame())
-        pendingCues_.push_back(CueRow{std::max<int64_t>(block.absTime, 0), track->newNumber, 0});  // placed with its cluster
+    // A cue point cannot say a time before 0: a block there gets none (one at
+    // 0 would point at a time the Cluster has no block for).
+    if (parts.track == cueTrack_ && block.keyFrame() && block.absTime >= 0)
+        pendingCues_.push_back(CueRow{block.absTime, track->newNumber, 0});  // placed with its cluster
     Append(block, parts, *track);
 }
 

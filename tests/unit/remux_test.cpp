@@ -298,6 +298,19 @@ TEST(Remux, CuesForKeyFramesOfTheFirstActiveVideoTrack) {
     EXPECT_EQ(audio.All(kCueTrack)[0]->ValueText(), "1");
 }
 
+// A key frame before time 0 (a cluster at 0, the block 300 ms before it) gets
+// no cue point: one cannot say its time, and one at 0 would point at a
+// Cluster with no block then.
+TEST(Remux, AKeyFrameBeforeTimeZeroGetsNoCuePoint) {
+    const ByteVec file = VideoAudioFile({Cluster(0, {Simple(1, -300, true), Simple(2, 5, true)}), Cluster(1000, {Simple(1, 0, true)})});
+    Remuxed r;
+    Remux(file, {}, r);
+    ASSERT_TRUE(r.outcome == SaveOutcome::Written || r.outcome == SaveOutcome::WrittenWithWarnings);
+    const auto times = r.All(kCueTime);
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_EQ(times[0]->ValueText(), "1000");  // and the new file scans clean (Remux checks it)
+}
+
 TEST(Remux, FrontSeekHeadFillsTheReserveOrIsLeftOut) {
     const ByteVec file = VideoAudioFile({Cluster(0, {Simple(1, 0, true)})});
     Remuxed r;
