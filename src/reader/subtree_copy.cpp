@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/dictionary.h"
+#include "core/ebml.h"
 #include "core/generated/element_ids.h"
 #include "reader/element_queries.h"
 #include "core/put_primitives.h"
@@ -38,6 +39,8 @@ void AppendSubtree(const tabrick& list, int row, SourceFile& source, std::vector
     const Tbrick& r = list[row];
     const uint32_t id = r.id();
     if (id == 0 || IsPaddingId(id) || (r.damage & kOutOfPlace)) return;
+    // An unknown ID not in its shortest form is one no schema can hold: garbage.
+    if (!r.known() && !IdIsShortest(id)) return;
     if (r.kind() == 'c') {
         ByteList data;
         AppendChildren(list, row, source, data);

@@ -2,7 +2,8 @@
 // anew from its listed children, each plain element from its bytes in the
 // source. What the scan found damaged (cut elements, values of a size their
 // type forbids), numbers out of their range where the element may be left
-// out, and padding (Void, CRC-32, which would be stale) are left out, and
+// out, unknown elements whose ID is not in its shortest form, and padding
+// (Void, CRC-32, which would be stale) are left out, and
 // every string is one its type allows, so the copy is always well
 // formed, whatever the source was. An element of unknown ID is followed by an
 // empty Void, so that it reads as an element wherever it lands.

@@ -12,6 +12,7 @@
 #include "reader/open_file.h"
 #include "support/save_helpers.h"
 #include "support/scan_helpers.h"
+#include "core/ebml.h"
 #include "core/value_text.h"
 #include "core/put_primitives.h"
 #include "save/save_command.h"
@@ -157,6 +158,28 @@ TEST(Remux, ACopiedChildOutOfItsRangeIsLeftOut) {
         }
         EXPECT_GE(FindFirstById(r.list, kSamplingFrequency), 0) << depth;
     }
+}
+
+// An unknown child whose ID is not in its shortest form breaks the format's
+// rule for IDs wherever it is copied: it is left out, a well-formed unknown
+// one beside it kept.
+TEST(Remux, AnUnknownIdNotInItsShortestFormIsLeftOut) {
+    constexpr uint32_t kLongForm = 0x20319B, kWellFormed = 0x7E83;
+    ASSERT_EQ(FindElementById(kLongForm), -1);
+    ASSERT_FALSE(IdIsShortest(kLongForm));
+    const ByteVec video = Master(kVideo, {Uint(kPixelWidth, 320), Uint(kPixelHeight, 240)});
+    const ByteVec source = MatroskaFile(
+        {Info(), Master(kTracks, {TrackEntry(1, 1, "V_TEST", {Uint(kLongForm, 1), video, Uint(kWellFormed, 2), Str(kName, "n")})}),
+         Cluster(0, {Simple(1, 0, true)})});
+    OpenedForSave opened(source);
+    SavedFile saved;
+    SaveAndRescan(opened.doc, saved);
+    ASSERT_EQ(saved.outcome, SaveOutcome::Written);
+    for (const Finding& f : saved.scan.outcome.findings.items()) EXPECT_EQ(f.rule, Rule::UnknownElement);
+    std::vector<uint32_t> unknown;
+    for (size_t i = 0; i < saved.scan.list.size(); ++i)
+        if (!saved.scan.list[i].known() && saved.scan.list[i].id() != 0) unknown.push_back(saved.scan.list[i].id());
+    EXPECT_EQ(unknown, std::vector<uint32_t>{kWellFormed});
 }
 
 // Unknown children of a TrackEntry, apart in the source, are kept; the new
