@@ -160,49 +160,35 @@ TEST(Remux, ACopiedChildOutOfItsRangeIsLeftOut) {
     }
 }
 
-// An unknown child whose ID is not in its shortest form breaks the format's
-// rule for IDs wherever it is copied: it is left out, a well-formed unknown
-// one beside it kept.
-TEST(Remux, AnUnknownIdNotInItsShortestFormIsLeftOut) {
-    constexpr uint32_t kLongForm = 0x20319B, kWellFormed = 0x7E83;
-    ASSERT_EQ(FindElementById(kLongForm), -1);
-    ASSERT_FALSE(IdIsShortest(kLongForm));
-    const ByteVec video = Master(kVideo, {Uint(kPixelWidth, 320), Uint(kPixelHeight, 240)});
-    const ByteVec source = MatroskaFile(
-        {Info(), Master(kTracks, {TrackEntry(1, 1, "V_TEST", {Uint(kLongForm, 1), video, Uint(kWellFormed, 2), Str(kName, "n")})}),
-         Cluster(0, {Simple(1, 0, true)})});
-    OpenedForSave opened(source);
-    SavedFile saved;
-    SaveAndRescan(opened.doc, saved);
-    ASSERT_EQ(saved.outcome, SaveOutcome::Written);
-    for (const Finding& f : saved.scan.outcome.findings.items()) EXPECT_EQ(f.rule, Rule::UnknownElement);
-    std::vector<uint32_t> unknown;
-    for (size_t i = 0; i < saved.scan.list.size(); ++i)
-        if (!saved.scan.list[i].known() && saved.scan.list[i].id() != 0) unknown.push_back(saved.scan.list[i].id());
-    EXPECT_EQ(unknown, std::vector<uint32_t>{kWellFormed});
-}
-
 // Unknown children of a TrackEntry, apart in the source, are kept; the new
 // file keeps its unmodelled children together, and each still reads as an
 // element of its own (a reader trusts an unknown element's size only where a
-// known element follows it), never as damage.
+// known element follows it), never as damage. One whose ID is not in its
+// shortest form breaks the format's rule for IDs wherever it is copied: it
+// is left out.
 TEST(Remux, UnknownChildrenAreKeptAndStillRead) {
-    constexpr uint32_t kUnknownA = 0x7E83, kUnknownB = 0x5388;
-    ASSERT_EQ(FindElementById(kUnknownA), -1);
-    ASSERT_EQ(FindElementById(kUnknownB), -1);
-    const ByteVec video = Master(kVideo, {Uint(kPixelWidth, 320), Uint(kPixelHeight, 240)});
-    const ByteVec source = MatroskaFile(
-        {Info(), Master(kTracks, {TrackEntry(1, 1, "V_TEST", {Uint(kUnknownA, 2), video, Uint(kUnknownB, 1), Str(kName, "n")})}),
-         Cluster(0, {Simple(1, 0, true)})});
-    OpenedForSave opened(source);
-    SavedFile saved;
-    SaveAndRescan(opened.doc, saved);
-    ASSERT_EQ(saved.outcome, SaveOutcome::Written);
-    for (const Finding& f : saved.scan.outcome.findings.items()) EXPECT_EQ(f.rule, Rule::UnknownElement);
-    std::vector<uint32_t> unknown;
-    for (size_t i = 0; i < saved.scan.list.size(); ++i)
-        if (!saved.scan.list[i].known() && saved.scan.list[i].id() != 0) unknown.push_back(saved.scan.list[i].id());
-    EXPECT_EQ(unknown, (std::vector<uint32_t>{kUnknownA, kUnknownB}));
+    constexpr uint32_t kUnknownA = 0x7E83, kUnknownB = 0x5388, kLongForm = 0x20319B;
+    for (const uint32_t id : {kUnknownA, kUnknownB, kLongForm}) ASSERT_EQ(FindElementById(id), -1);
+    ASSERT_FALSE(IdIsShortest(kLongForm));
+    const struct {
+        uint32_t first, second;
+        std::vector<uint32_t> written;
+    } cases[] = {{kUnknownA, kUnknownB, {kUnknownA, kUnknownB}}, {kLongForm, kUnknownA, {kUnknownA}}};
+    for (const auto& c : cases) {
+        const ByteVec video = Master(kVideo, {Uint(kPixelWidth, 320), Uint(kPixelHeight, 240)});
+        const ByteVec source = MatroskaFile(
+            {Info(), Master(kTracks, {TrackEntry(1, 1, "V_TEST", {Uint(c.first, 2), video, Uint(c.second, 1), Str(kName, "n")})}),
+             Cluster(0, {Simple(1, 0, true)})});
+        OpenedForSave opened(source);
+        SavedFile saved;
+        SaveAndRescan(opened.doc, saved);
+        ASSERT_EQ(saved.outcome, SaveOutcome::Written);
+        for (const Finding& f : saved.scan.outcome.findings.items()) EXPECT_EQ(f.rule, Rule::UnknownElement);
+        std::vector<uint32_t> unknown;
+        for (size_t i = 0; i < saved.scan.list.size(); ++i)
+            if (!saved.scan.list[i].known() && saved.scan.list[i].id() != 0) unknown.push_back(saved.scan.list[i].id());
+        EXPECT_EQ(unknown, c.written) << std::hex << c.first;
+    }
 }
 
 TEST(Remux, TimeRuleWritesNoEmptyClustersAcrossAGap) {
